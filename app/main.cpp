@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "app/startup.h"
+#include "kit/application.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  kit::PrepareApplication();
+  app::Start();
+  const int result = QApplication::exec();
+  app::Stop();
+  return result;
+}

@@ -1,0 +1,35 @@
+#include "app/startup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "about/OPrograme_Form.h"
+#include "editor/Nazov_Form.h"
+#include "editor/Nova_Form.h"
+#include "kit/application.h"
+#include "play/Main_Form.h"
+
+namespace app {
+
+void Start() {
+  kit::CreateForm(Main);
+  kit::CreateForm(Nova);
+  kit::CreateForm(Nazov);
+  kit::CreateForm(OPrograme);
+  // Without a window manager a frameless window keeps its old size when maximised.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
+  Main->showMaximized();
+}
+
+void Stop() {
+  delete OPrograme;
+  OPrograme = nullptr;
+  delete Nazov;
+  Nazov = nullptr;
+  delete Nova;
+  Nova = nullptr;
+  delete Main;
+  Main = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// Makers for the plain controls of the windows: each gets its name as its object name and its place in
+// pixels at 96 dots per inch (Qt scales them on other screens).
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+
+class QPushButton;
+class QLineEdit;
+
+namespace kit {
+
+// A push button that never takes Enter for itself: only a window's default button does.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& place);
+
+// A label that sizes itself to its caption, as the windows' labels do.
+class Label : public QLabel {
+  Q_OBJECT
+public:
+  Label(QWidget* parent, const QString& name, const QString& caption, QPoint place);
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& caption);
+};
+
+// A font by the name the windows use, its character height in pixels.
+QFont MakeFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false,
+               bool underline = false);
+
+// True when the text holds nothing but blank characters (codes 0 to 32); a non-breaking space is not
+// blank.
+bool IsBlank(const QString& text);
+
+}  // namespace kit

@@ -1,0 +1,81 @@
+#include "kit/list_box.h"
+
+#include <QScopeGuard>
+
+#include "data/errors.h"
+#include "kit/guard.h"
+
+namespace kit {
+
+ListBox::ListBox(QWidget* parent, const QString& name, bool sorted) : QListWidget(parent), sorted_(sorted) {
+  setObjectName(name);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (programChanges_ == 0 && onClick_) Guard(onClick_);
+  });
+}
+
+QString ListBox::Item(int index) const {
+  if (index < 0 || index >= count()) throw ListIndexError(index);
+  return item(index)->text();
+}
+
+QStringList ListBox::Items() const {
+  QStringList items;
+  for (int i = 0; i < count(); ++i) items << item(i)->text();
+  return items;
+}
+
+int ListBox::ItemIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void ListBox::SetItemIndex(int index) {
+  ++programChanges_;
+  const auto done = qScopeGuard([this] { --programChanges_; });
+  if (index >= 0 && index < count()) {
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+  } else {
+    clearSelection();
+    setCurrentItem(nullptr);
+  }
+}
+
+void ListBox::Add(const QString& text) {
+  ++programChanges_;
+  const auto done = qScopeGuard([this] { --programChanges_; });
+  int place = count();
+  if (sorted_) {
+    int low = 0;
+    int high = count();
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (collator_.compare(text, item(middle)->text()) < 0) high = middle;
+      else low = middle + 1;
+    }
+    place = low;
+  }
+  insertItem(place, text);
+}
+
+void ListBox::Delete(int index) {
+  if (index < 0 || index >= count()) throw ListIndexError(index);
+  ++programChanges_;
+  const auto done = qScopeGuard([this] { --programChanges_; });
+  delete takeItem(index);
+  clearSelection();
+  setCurrentItem(nullptr);
+}
+
+void ListBox::Clear() {
+  ++programChanges_;
+  const auto done = qScopeGuard([this] { --programChanges_; });
+  clear();
+}
+
+void ListBox::OnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
+
+}  // namespace kit

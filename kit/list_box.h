@@ -1,0 +1,38 @@
+#pragma once
+// A list box: items addressed by index, an optional sorted order that collates case-insensitively by
+// the user's locale, and a click event that only the user's changes of selection raise.
+#include <QCollator>
+#include <QListWidget>
+#include <functional>
+
+namespace kit {
+
+class ListBox : public QListWidget {
+  Q_OBJECT
+public:
+  ListBox(QWidget* parent, const QString& name, bool sorted = false);
+
+  int Count() const { return count(); }
+  // Throws ListIndexError for an index outside the list.
+  QString Item(int index) const;
+  QStringList Items() const;
+  // The selected item's index, -1 when none is selected.
+  int ItemIndex() const;
+  // Selects from the program: raises no click event; an index outside the list selects nothing.
+  void SetItemIndex(int index);
+  // Appends, or in a sorted list inserts at the item's place (after equal items).
+  void Add(const QString& text);
+  // Throws ListIndexError for an index outside the list; afterwards nothing is selected.
+  void Delete(int index);
+  void Clear();
+  // Raised when the user changes the selection by mouse or keyboard; runs under the handler guard.
+  void OnClick(std::function<void()> handler);
+
+private:
+  bool sorted_;
+  QCollator collator_;
+  int programChanges_ = 0;
+  std::function<void()> onClick_;
+};
+
+}  // namespace kit

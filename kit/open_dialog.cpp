@@ -1,0 +1,42 @@
+#include "kit/open_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace kit {
+
+QStringList QtNameFilters(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+  }
+  return filters;
+}
+
+OpenDialog::OpenDialog(QObject* parent, const QString& name, const QString& filter, const QString& defaultExt)
+    : QObject(parent), filters_(QtNameFilters(filter)), defaultExt_(defaultExt) {
+  setObjectName(name);
+}
+
+void OpenDialog::Prepare(QFileDialog&) {}
+
+bool OpenDialog::Execute(QWidget* owner) {
+  QFileDialog dialog(owner);
+  dialog.setObjectName(objectName());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters_);
+  dialog.setDefaultSuffix(defaultExt_);
+  if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
+  if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
+  Prepare(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = dialog.selectedFiles().first();
+  return true;
+}
+
+}  // namespace kit

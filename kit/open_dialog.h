@@ -1,0 +1,37 @@
+#pragma once
+// The file open dialog: a filter, a default extension added to a name typed without one, an initial
+// folder, the file chosen last offered again; a typed name need not exist. Always Qt's own dialog.
+#include <QObject>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace kit {
+
+class OpenDialog : public QObject {
+  Q_OBJECT
+public:
+  // filter in the "Description|*.ext|Description|*.a;*.b" form.
+  OpenDialog(QObject* parent, const QString& name, const QString& filter, const QString& defaultExt);
+
+  QString InitialDir;
+  // The file chosen last, full path.
+  QString FileName;
+
+  // Shows the dialog modally; true when the user chose a file, which FileName then holds.
+  bool Execute(QWidget* owner);
+
+protected:
+  // Lets a derived dialog add to Qt's dialog before it is shown (a preview pane, say).
+  virtual void Prepare(QFileDialog& dialog);
+
+private:
+  QStringList filters_;
+  QString defaultExt_;
+};
+
+// "Vytvorené hry|*.pxg" becomes Qt's "Vytvorené hry (*.pxg)".
+QStringList QtNameFilters(const QString& filter);
+
+}  // namespace kit

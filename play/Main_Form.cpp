@@ -1,0 +1,207 @@
+#include "play/Main_Form.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "about/OPrograme_Form.h"
+#include "data/game_file.h"
+#include "editor/Nova_Form.h"
+#include "kit/aligner.h"
+#include "kit/controls.h"
+#include "kit/events.h"
+#include "kit/guard.h"
+#include "kit/list_box.h"
+#include "kit/open_dialog.h"
+#include "kit/panel.h"
+#include "kit/picture_box.h"
+#include "kit/string_grid.h"
+#include "kit/text.h"
+#include "kit/timer.h"
+
+TMain* Main = nullptr;
+
+namespace {
+
+QFont BookmanBold(int pixelHeight) { return kit::MakeFont(QStringLiteral("Bookman Old Style"), pixelHeight, true); }
+
+// Keeps the banner's label filling the banner inside its edge.
+class FillInside : public QObject {
+public:
+  FillInside(QFrame* frame, QWidget* inner) : QObject(frame), frame_(frame), inner_(inner) {
+    frame->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) inner_->setGeometry(frame_->contentsRect());
+    return false;
+  }
+
+private:
+  QFrame* frame_;
+  QWidget* inner_;
+};
+
+}  // namespace
+
+TMain::TMain() {
+  setObjectName(QStringLiteral("Main"));
+  setWindowTitle(QStringLiteral("Portrix"));
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+
+  Client = new QWidget(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  Client->setBackgroundRole(QPalette::Button);
+  Client->setAutoFillBackground(true);
+  setCentralWidget(Client);
+  Aligner = new kit::Aligner(Client);
+
+  // Created bottom to top: the picture area, the three panels, the banner, the presenter toolbar.
+  Image1 = new kit::PictureBox(Client);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Aligner->SetAlign(Image1, kit::Align::Client);
+
+  Panel1 = new kit::Panel(Client, QStringLiteral("Panel1"));
+  Panel1->resize(185, 369);
+  Panel1->hide();
+  Aligner->SetAlign(Panel1, kit::Align::Right);
+  Label1 = new kit::Label(Panel1, QStringLiteral("Label1"), QStringLiteral("Hrá hráč (ka):"), {8, 8});
+  Label2 = new kit::Label(Panel1, QStringLiteral("Label2"), QStringLiteral("Label2"), {8, 32});
+  Label2->setFont(BookmanBold(21));
+  Label2->SetCaption(Label2->Caption());
+  Label3 = new kit::Label(Panel1, QStringLiteral("Label3"), QStringLiteral("Hádam, že to môže byť:"), {8, 80});
+  ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"), true);
+  ListBox1->setGeometry(8, 104, 169, 97);
+  Button1 = kit::MakeButton(Panel1, QStringLiteral("Button1"), QStringLiteral("Je to on?"), {8, 208, 169, 25});
+  Button2 = kit::MakeButton(Panel1, QStringLiteral("Button2"), QStringLiteral("Neviem..."), {8, 248, 169, 25});
+  Button2->setEnabled(false);
+  Label5 = new kit::Label(Panel1, QStringLiteral("Label5"), QStringLiteral("Skóre:"), {8, 296});
+  Pole = new kit::StringGrid(Panel1, QStringLiteral("Pole"), 2, 15);
+  Pole->setGeometry(8, 320, 160, 137);
+  Pole->SetColumnWidth(0, 87);
+  Pole->SetColumnWidth(1, 44);
+  BtnDalej = kit::MakeButton(Panel1, QStringLiteral("BtnDalej"), QStringLiteral("Poďme ďalej..."), {8, 72, 169, 209});
+  BtnDalej->setFont(kit::MakeFont(QStringLiteral("MS Sans Serif"), 19));
+  BtnDalej->hide();
+
+  Panel2 = new kit::Panel(Client, QStringLiteral("Panel2"));
+  Panel2->resize(185, 369);
+  Panel2->hide();
+  Aligner->SetAlign(Panel2, kit::Align::Right);
+  Label4 = new kit::Label(Panel2, QStringLiteral("Label4"), QStringLiteral("Mená hráčov:"), {16, 8});
+  ListBox2 = new kit::ListBox(Panel2, QStringLiteral("ListBox2"));
+  ListBox2->setGeometry(16, 32, 153, 145);
+  Button3 = kit::MakeButton(Panel2, QStringLiteral("Button3"), QStringLiteral("Pridať"), {16, 184, 75, 25});
+  Button4 = kit::MakeButton(Panel2, QStringLiteral("Button4"), QStringLiteral("Odstrániť"), {96, 184, 75, 25});
+  Button5 = kit::MakeButton(Panel2, QStringLiteral("Button5"), QStringLiteral("Hráme!"), {56, 232, 75, 25});
+
+  PanelText = new kit::Panel(Client, QStringLiteral("PanelText"));
+  PanelText->setGeometry(32, 280, 137, 73);
+  PanelText->hide();
+  LabelText = new QLabel(QStringLiteral("LabelText"), PanelText);
+  LabelText->setObjectName(QStringLiteral("LabelText"));
+  LabelText->setTextFormat(Qt::PlainText);
+  LabelText->setAlignment(Qt::AlignCenter);
+  LabelText->setWordWrap(false);
+  LabelText->setFont(BookmanBold(37));
+  LabelText->setGeometry(PanelText->contentsRect());
+  new FillInside(PanelText, LabelText);
+
+  Panel3 = new kit::Panel(Client, QStringLiteral("Panel3"));
+  Panel3->setGeometry(0, 0, 225, 25);
+  Panel3->hide();
+  Button6 = kit::MakeButton(Panel3, QStringLiteral("Button6"), QStringLiteral("Odkry celý obrázok"), {0, 0, 113, 25});
+  Button7 = kit::MakeButton(Panel3, QStringLiteral("Button7"), QStringLiteral("Ďalší obrázok"), {112, 0, 113, 25});
+
+  BuildMenu();
+  OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
+                                    QStringLiteral("pxg"));
+  TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
+  TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
+
+  // The client area of the window when it is not maximised.
+  resize(556, 369 + menuBar()->sizeHint().height());
+
+  kit::OnClick(Button1, [this] { Button1Click(); });
+  kit::OnClick(Button2, [this] { Button2Click(); });
+  kit::OnClick(Button3, [this] { Button3Click(); });
+  kit::OnClick(Button4, [this] { Button4Click(); });
+  kit::OnClick(Button5, [this] { Button5Click(); });
+  kit::OnClick(Button6, [this] { Button6Click(); });
+  kit::OnClick(Button7, [this] { Button7Click(); });
+  kit::OnClick(BtnDalej, [this] { BtnDalejClick(); });
+  ListBox1->OnClick([this] { ListBox1Click(); });
+  ListBox2->OnClick([this] { ListBox2Click(); });
+  TimerText->OnTimer([this] { TimerTextTimer(); });
+  TimerBlikaj->OnTimer([this] { TimerBlikajTimer(); });
+}
+
+void TMain::BuildMenu() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setNativeMenuBar(false);
+  const auto item = [](QAction* action, const char* name) {
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  Hra2 = MainMenu1->addMenu(QStringLiteral("Hra"));
+  Hra2->setObjectName(QStringLiteral("Hra2"));
+  Hra1 = Hra2->addMenu(QStringLiteral("Hrať novú hru"));
+  Hra1->setObjectName(QStringLiteral("Hra1"));
+  Bodovanie1 = item(Hra1->addAction(QStringLiteral("Bodovanie")), "Bodovanie1");
+  Skre1 = item(Hra1->addAction(QStringLiteral("Kufor")), "Skre1");
+  Vytvorihru1 = item(Hra2->addAction(QStringLiteral("Vytvoriť hru")), "Vytvorihru1");
+  Zmenivytvorenhru1 = item(Hra2->addAction(QStringLiteral("Zmeniť vytvorenú hru")), "Zmenivytvorenhru1");
+  N1 = item(Hra2->addSeparator(), "N1");
+  Zavrie1 = item(Hra2->addAction(QStringLiteral("Ukončiť program")), "Zavrie1");
+  // An item of the bar itself, without a submenu: choosing it runs its handler at once.
+  Oprograme1 = item(MainMenu1->addAction(QStringLiteral("O programe")), "Oprograme1");
+
+  kit::OnClick(Bodovanie1, [this] { Bodovanie1Click(); });
+  kit::OnClick(Skre1, [this] { Skre1Click(); });
+  kit::OnClick(Vytvorihru1, [this] { Vytvorihru1Click(); });
+  kit::OnClick(Zmenivytvorenhru1, [this] { Zmenivytvorenhru1Click(); });
+  kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
+  kit::OnClick(Oprograme1, [this] { Oprograme1Click(); });
+}
+
+bool TMain::PlayerPanelShown() const { return kit::Visible(Panel1); }
+bool TMain::PresenterToolbarShown() const { return kit::Visible(Panel3); }
+
+void TMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  kit::Guard([this] { FormShow(); });
+}
+
+void TMain::Zavrie1Click() { close(); }
+
+void TMain::Oprograme1Click() { OPrograme->ShowModal(); }
+
+void TMain::Bodovanie1Click() { OpenGame(false); }
+
+void TMain::Skre1Click() { OpenGame(true); }
+
+void TMain::OpenGame(bool presenter) {
+  OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
+  // A cancelled dialog changes nothing, whichever way of playing was asked for.
+  if (!OpenDialog1->Execute(this)) return;
+  ListBox2->Clear();
+  ListBox2Click();
+  Panel1->hide();
+  Panel2->setVisible(!presenter);
+  Panel3->setVisible(presenter);
+  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(OpenDialog1->FileName));
+  ListBox1->Clear();
+  for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
+  if (presenter) NextPicture();
+}
+
+void TMain::Vytvorihru1Click() { Nova->NewGame(); }
+
+void TMain::Zmenivytvorenhru1Click() {
+  OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
+  if (!OpenDialog1->Execute(this)) return;
+  Nova->ChangeGame(OpenDialog1->FileName);
+}

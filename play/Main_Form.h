@@ -1,0 +1,124 @@
+#pragma once
+// The game window: the stage of both ways to play, its menu and its four modes.
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace kit {
+class Aligner;
+class Label;
+class ListBox;
+class OpenDialog;
+class Panel;
+class PictureBox;
+class StringGrid;
+class Timer;
+}  // namespace kit
+
+class TMain : public QMainWindow {
+  Q_OBJECT
+public:
+  TMain();
+
+  // The area below the menu bar; the controls and the cover tiles lie on it.
+  QWidget* Client;
+  kit::Aligner* Aligner;
+
+  kit::PictureBox* Image1;
+  kit::Panel* Panel1;
+  kit::Label* Label1;
+  kit::Label* Label2;
+  kit::Label* Label3;
+  kit::ListBox* ListBox1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  kit::Label* Label5;
+  kit::StringGrid* Pole;
+  QPushButton* BtnDalej;
+  kit::Panel* Panel2;
+  kit::Label* Label4;
+  kit::ListBox* ListBox2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  kit::Panel* PanelText;
+  QLabel* LabelText;
+  kit::Panel* Panel3;
+  QPushButton* Button6;
+  QPushButton* Button7;
+
+  QMenu* Hra2;
+  QMenu* Hra1;
+  QAction* Bodovanie1;
+  QAction* Skre1;
+  QAction* Vytvorihru1;
+  QAction* Zmenivytvorenhru1;
+  QAction* N1;
+  QAction* Zavrie1;
+  QAction* Oprograme1;
+  kit::OpenDialog* OpenDialog1;
+  kit::Timer* TimerText;
+  kit::Timer* TimerBlikaj;
+
+  // The modes are the visible panels; other parts ask only these two tests.
+  bool PlayerPanelShown() const;
+  bool PresenterToolbarShown() const;
+
+  // Window, menu and modes.
+  void FormCreate();
+  void Bodovanie1Click();
+  void Skre1Click();
+  void Zavrie1Click();
+  void Oprograme1Click();
+  void Vytvorihru1Click();
+  void Zmenivytvorenhru1Click();
+
+  // Banner and blinking name.
+  void FormShow();
+  void TimerTextTimer();
+  void TimerBlikajTimer();
+
+  // Picture rounds.
+  void Button6Click();
+  void Button7Click();
+  void BtnDalejClick();
+
+  // Scoring game.
+  void ListBox1Click();
+  void ListBox2Click();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void PanelClick(kit::Panel* Sender);
+  void DalsiHrac();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void OpenGame(bool presenter);
+  void ChangeScore(int change);
+  void BuildMenu();
+  bool shown_ = false;
+};
+
+extern TMain* Main;
+
+// The entry whose picture is on screen.
+extern QString CurrentEntry;
+
+// Cover tiles.
+QString TileName(int row, int column);
+kit::Panel* Tile(int row, int column);
+void CoverPicture();
+void UncoverAll();
+bool AllUncovered();
+
+// Picture rounds and the banner.
+void NextPicture();
+void ShowBanner(const QString& text);

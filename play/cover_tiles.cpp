@@ -1,0 +1,54 @@
+// The 100 cover tiles over the picture. A tile's visibility is its only state (visible = covered), and
+// every operation finds a tile by its name among the game window's controls.
+#include "data/Mstrings.h"
+#include "kit/controls.h"
+#include "kit/panel.h"
+#include "kit/picture_box.h"
+#include "kit/text.h"
+#include "play/Main_Form.h"
+
+QString TileName(int row, int column) {
+  return QStringLiteral("Panel") + kit::ToQ(Int64ToText(row)) + kit::ToQ(Int64ToText(column));
+}
+
+kit::Panel* Tile(int row, int column) {
+  return Main->Client->findChild<kit::Panel*>(TileName(row, column), Qt::FindDirectChildrenOnly);
+}
+
+void TMain::FormCreate() {
+  QFont font = kit::MakeFont(QStringLiteral("Bookman Old Style"), 23);
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      auto* tile = new kit::Panel(Client, TileName(r, c));
+      tile->OnClick([this](kit::Panel* sender) { PanelClick(sender); });
+      tile->hide();
+      tile->setFont(font);
+      tile->SetCaption(QChar(64 + r) + QStringLiteral(" ") + kit::ToQ(Int64ToText(c)));
+    }
+  }
+}
+
+void CoverPicture() {
+  const QRect area = Main->Image1->geometry();
+  const int L = area.left(), T = area.top(), W = area.width(), H = area.height();
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      kit::Panel* tile = Tile(r, c);
+      tile->show();
+      // Each start rounded by itself, all tiles equally large: seams of at most one pixel.
+      tile->setGeometry(((c - 1) * W) / 10 + L, ((r - 1) * H) / 10 + T, W / 10, H / 10);
+    }
+  }
+}
+
+void UncoverAll() {
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) Tile(r, c)->hide();
+}
+
+bool AllUncovered() {
+  bool result = true;
+  for (int r = 1; r <= 10 && result; ++r)
+    for (int c = 1; c <= 10 && result; ++c) result = !kit::Visible(Tile(r, c));
+  return result;
+}

@@ -1,0 +1,106 @@
+#include "tests/support/modal_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+namespace {
+constexpr int kPollMs = 10;
+
+void CloseUnexpected(QWidget* dialog) {
+  if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+  else dialog->close();
+}
+}  // namespace
+
+ModalDriver::ModalDriver(int deadlineMs) : deadlineMs_(deadlineMs) {
+  poll_.setInterval(kPollMs);
+  QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+  poll_.start();
+}
+
+ModalDriver::~ModalDriver() { poll_.stop(); }
+
+ModalDriver& ModalDriver::Then(Answer answer) {
+  answers_.push_back(std::move(answer));
+  waitedMs_ = 0;
+  return *this;
+}
+
+void ModalDriver::Poll() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (dialog && dialog->isVisible() && dialog != lastDialog_) {
+    lastDialog_ = dialog;
+    waitedMs_ = 0;
+    if (next_ < answers_.size()) {
+      Answer answer = answers_[next_++];
+      ++answered_;
+      answer(dialog);
+    } else {
+      ADD_FAILURE() << "an unexpected modal window opened: " << dialog->objectName().toStdString() << " \""
+                    << dialog->windowTitle().toStdString() << "\"";
+      failed_ = true;
+      CloseUnexpected(dialog);
+    }
+    return;
+  }
+  if (!dialog) lastDialog_ = nullptr;
+  if (next_ < answers_.size()) {
+    waitedMs_ += kPollMs;
+    if (waitedMs_ > deadlineMs_ && dialog) {
+      ADD_FAILURE() << "a modal window stayed open past the deadline: " << dialog->objectName().toStdString();
+      CloseUnexpected(dialog);
+    }
+  }
+}
+
+void ModalDriver::ExpectAllAnswered(const std::string& where) {
+  EXPECT_EQ(next_, answers_.size()) << "expected modal windows did not open " << where;
+}
+
+ModalDriver::Answer ClickButton(const QString& objectName) {
+  return [objectName](QWidget* dialog) {
+    auto* button = dialog->findChild<QAbstractButton*>(objectName);
+    ASSERT_NE(button, nullptr) << "no button " << objectName.toStdString();
+    button->click();
+  };
+}
+
+ModalDriver::Answer TypeAndClick(const QString& editName, const QString& text, const QString& buttonName) {
+  return [=](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(editName);
+    ASSERT_NE(edit, nullptr) << "no edit box " << editName.toStdString();
+    edit->setText(text);
+    ClickButton(buttonName)(dialog);
+  };
+}
+
+ModalDriver::Answer AcceptMessage(QString* text) {
+  return [text](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
+    if (text) *text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+ModalDriver::Answer ChooseFile(const QString& path) {
+  return [path](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr) << "not a file dialog: " << dialog->objectName().toStdString();
+    files->selectFile(path);
+    files->accept();
+  };
+}
+
+ModalDriver::Answer CancelDialog() {
+  return [](QWidget* dialog) { CloseUnexpected(dialog); };
+}
+
+}  // namespace testing_support
