@@ -1,0 +1,178 @@
+#include "data/MSubory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "data/errors.h"
+
+namespace {
+
+constexpr std::size_t kMaxKept = 99999;
+constexpr std::size_t kBlockSize = 2048;
+
+[[noreturn]] void RaiseErrno(int err) { throw IoError::FromErrno(err); }
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// A new file beside the target that takes the target's place on Commit() and is removed otherwise.
+class Replacement {
+public:
+  explicit Replacement(const std::string& target) : target_(target) {
+    const std::string folder = ParentOf(target);
+    struct stat old {};
+    const bool hasOld = ::stat(target.c_str(), &old) == 0;
+    std::random_device entropy;
+    std::mt19937 names(entropy());
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      temp_ = folder + "/.portrix-" + std::to_string(names()) + ".tmp";
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && (errno != EEXIST || attempt > 100)) RaiseErrno(errno);
+    }
+    if (hasOld && ::fchmod(fd_, old.st_mode & 0777) != 0) {
+      const int err = errno;
+      Discard();
+      RaiseErrno(err);
+    }
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement() { Discard(); }
+
+  int fd() const { return fd_; }
+
+  void Commit() {
+    // Some file systems report a full disk only here, so both results count.
+    if (::fsync(fd_) != 0) RaiseErrno(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) RaiseErrno(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
+    temp_.clear();
+    // Make the rename itself durable; the new file is in place whether or not this succeeds.
+    const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+
+private:
+  void Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+class ReadOnlyFile {
+public:
+  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) RaiseErrno(errno);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) RaiseErrno(errno);
+  }
+}
+
+}  // namespace
+
+std::string FileNameOnly(const std::string& path) {
+  if (path.find("Bez mena") != std::string::npos) return path;
+  std::string result = path;
+  for (std::size_t slash = result.find('/'); slash != std::string::npos; slash = result.find('/')) {
+    result = result.substr(slash + 1, kMaxKept);
+  }
+  return result;
+}
+
+std::string FolderOf(const std::string& name) {
+  if (name.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(name, error);
+  if (error) throw IoError::FromErrno(error.value());
+  std::string normal = full.lexically_normal().string();
+  // A final "." or ".." names the folder itself, not something in it.
+  if (normal.size() > 1 && normal.back() == '/' && name.back() != '/') normal.pop_back();
+  const std::size_t slash = normal.rfind('/');
+  return slash == std::string::npos ? std::string{} : normal.substr(0, slash);
+}
+
+std::string WithoutExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string ExtensionOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string{} : name.substr(dot + 1);
+}
+
+void CopyFileBlocks(const std::string& source, const std::string& target, const CopyProgress& onBlock) {
+  const ReadOnlyFile in(source);
+  struct stat from {};
+  if (::fstat(in.fd(), &from) != 0) RaiseErrno(errno);
+  struct stat to {};
+  if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) return;
+
+  Replacement out(target);
+  const auto total = static_cast<std::uint64_t>(from.st_size);
+  std::uint64_t copied = 0;
+  char buffer[kBlockSize];
+  for (;;) {
+    if (onBlock) onBlock(copied, total);
+    const std::size_t got = ReadSome(in.fd(), buffer, sizeof buffer);
+    WriteAll(out.fd(), buffer, got);
+    copied += got;
+    // The pause lets the window breathe between blocks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (got == 0) break;
+  }
+  out.Commit();
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  Replacement out(path);
+  WriteAll(out.fd(), bytes.data(), bytes.size());
+  out.Commit();
+}
