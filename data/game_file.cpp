@@ -88,9 +88,12 @@ void WriteGameFile(const std::string& path, const std::vector<std::string>& entr
     text += entry;
     text += "\r\n";
   }
-  // Windows-1250 keeps the files readable by the game on Slovak Windows; UTF-8 only when it must.
+  // Windows-1250 keeps the files readable by the game on Slovak Windows; UTF-8 only when it must:
+  // when a character does not fit, or when the Windows-1250 bytes would themselves pass for UTF-8
+  // ("RÚŽENA") and so read back as other letters.
   const std::optional<std::string> legacy = Utf8ToCp1250(text);
-  ReplaceFileContents(path, legacy ? *legacy : text);
+  const bool ambiguous = legacy && *legacy != text && IsValidUtf8(*legacy);
+  ReplaceFileContents(path, legacy && !ambiguous ? *legacy : text);
 }
 
 std::vector<std::string> ReadGameFile(const std::string& path) {

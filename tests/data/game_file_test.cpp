@@ -137,6 +137,15 @@ TEST_F(GameFile, WritesUtf8WhenACharacterLacksAWindows1250Byte) {
   EXPECT_EQ(ReadGameFile(Path()), entries);
 }
 
+// Windows-1250 bytes that happen to be valid UTF-8 ("RÚŽENA" is 52 DA 8E ...) would read back as
+// other letters: such a game goes out as UTF-8.
+TEST_F(GameFile, CapitalsWhoseWindows1250BytesLookLikeUtf8AreWrittenAsUtf8) {
+  for (const Entries& entries : {Entries{"RÚŽENA (jpg)"}, Entries{"ŠÍŠA (JPG)", "ČŤ (png)"}}) {
+    WriteGameFile(Path(), entries);
+    EXPECT_EQ(ReadGameFile(Path()), entries);
+  }
+}
+
 TEST_F(GameFile, SlovakTextRoundTripsThroughWindows1250) {
   const Entries entries = {"áäčďéíĺľňóôŕšťúýž (jpg)", "ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ (JPG)", "", "  ", "„Ježo“ – € (bmp)"};
   WriteGameFile(Path(), entries);
