@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,13 +14,26 @@ namespace testing_support {
 namespace {
 constexpr int kPollMs = 10;
 
+// Forgets the answered dialog when it hides, so that its next showing is answered anew.
+class HideWatch : public QObject {
+public:
+  explicit HideWatch(QPointer<QWidget>* last) : last_(last) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched == last_->data()) *last_ = nullptr;
+    return false;
+  }
+
+private:
+  QPointer<QWidget>* last_;
+};
+
 void CloseUnexpected(QWidget* dialog) {
   if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
   else dialog->close();
 }
 }  // namespace
 
-ModalDriver::ModalDriver(int deadlineMs) : deadlineMs_(deadlineMs) {
+ModalDriver::ModalDriver(int deadlineMs) : hideWatch_(new HideWatch(&lastDialog_)), deadlineMs_(deadlineMs) {
   poll_.setInterval(kPollMs);
   QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
   poll_.start();
@@ -37,6 +51,7 @@ void ModalDriver::Poll() {
   QWidget* dialog = QApplication::activeModalWidget();
   if (dialog && dialog->isVisible() && dialog != lastDialog_) {
     lastDialog_ = dialog;
+    dialog->installEventFilter(hideWatch_.get());
     waitedMs_ = 0;
     if (next_ < answers_.size()) {
       Answer answer = answers_[next_++];
@@ -95,7 +110,7 @@ ModalDriver::Answer ChooseFile(const QString& path) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(files, nullptr) << "not a file dialog: " << dialog->objectName().toStdString();
     files->selectFile(path);
-    files->accept();
+    QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);  // as the Open button does
   };
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ private:
   std::vector<Answer> answers_;
   std::size_t next_ = 0;
   int answered_ = 0;
-  QPointer<QWidget> lastDialog_;
+  QPointer<QWidget> lastDialog_;  // the showing already answered, until it hides
+  std::unique_ptr<QObject> hideWatch_;
   QTimer poll_;
   int deadlineMs_;
   int waitedMs_ = 0;
