@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace kit {
 namespace {
@@ -19,9 +21,19 @@ void InstallFontSubstitutes() {
                               QStringLiteral("DejaVu Sans")});
 }
 
+// The game speaks Slovak whatever the desktop's language, and so do Qt's own dialogs in it.
+void InstallSlovakDialogs() {
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 }  // namespace
 
 void PrepareApplication() {
+  InstallSlovakDialogs();
   // Qt's own dialogs look the same everywhere, and tests can answer them.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   InstallFontSubstitutes();
