@@ -1,0 +1,137 @@
+#include "kit/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "kit/picture_loader.h"
+
+namespace kit {
+namespace {
+
+// A progressive file can repeat cheap scans without end, each one a full pass over the coefficients.
+constexpr int kMaxScans = 1000;
+
+// libjpeg's own working memory: enough for the coefficients of a progressive 4:4:4 picture at the
+// pixel limit (3 components x 2 bytes a pixel).
+constexpr long kMaxWorkingMemory = 1L << 30;
+
+struct ErrorManager {
+  jpeg_error_mgr base;  // first, so that cinfo->err points at the whole struct
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+ErrorManager* ErrorsOf(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
+
+[[noreturn]] void Fail(j_common_ptr cinfo) {
+  ErrorManager* errors = ErrorsOf(cinfo);
+  (*errors->base.format_message)(cinfo, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// libjpeg's default would exit() the whole program.
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) { Fail(cinfo); }
+
+// A truncated file would otherwise decode with its missing part filled grey; other warnings (stray
+// bytes between markers, common in camera files) leave a whole picture and are let through quietly.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) Fail(cinfo);
+  cinfo->err->num_warnings++;
+}
+
+void MonitorScans(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number <= kMaxScans) return;
+  ErrorManager* errors = ErrorsOf(cinfo);
+  std::snprintf(errors->message, sizeof errors->message, "The picture has more than %d scans", kMaxScans);
+  std::longjmp(errors->jump, 1);
+}
+
+enum class Outcome { Decoded, Failed, TooLarge, OutOfMemory };
+
+// Adobe CMYK, as Photoshop writes it, is stored inverted: 255 means no ink.
+void CmykToRgb32(uchar* row, JDIMENSION width) {
+  auto* out = reinterpret_cast<QRgb*>(row);
+  for (JDIMENSION x = 0; x < width; ++x) {
+    const uchar* p = row + 4 * x;
+    const int c = p[0], m = p[1], y = p[2], k = p[3];
+    out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+  }
+}
+
+// libjpeg leaves this function by longjmp on any error, so no object with a destructor may be alive
+// in it between setjmp and the end: the image lives in the caller and is only assigned here.
+Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_progress_mgr* progress,
+                   const JOCTET* data, unsigned long size, QImage* image) {
+  if (setjmp(errors->jump)) return Outcome::Failed;
+
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = kMaxWorkingMemory;
+  cinfo->progress = progress;
+  jpeg_mem_src(cinfo, data, size);
+  jpeg_read_header(cinfo, TRUE);
+  if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) return Outcome::TooLarge;
+
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_BGRA;
+#else
+  constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_ARGB;
+#endif
+  cinfo->out_color_space = cmyk ? JCS_CMYK : kRgb32;
+
+  jpeg_start_decompress(cinfo);
+  *image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
+  if (image->isNull()) return Outcome::OutOfMemory;
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = image->scanLine(int(cinfo->output_scanline));
+    jpeg_read_scanlines(cinfo, &row, 1);
+    if (cmyk) CmykToRgb32(row, cinfo->output_width);
+  }
+  jpeg_finish_decompress(cinfo);
+  return Outcome::Decoded;
+}
+
+}  // namespace
+
+QImage DecodeJpeg(QByteArrayView data, QString* cause) {
+  jpeg_decompress_struct cinfo;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  ErrorManager errors;
+  cinfo.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = ErrorExit;
+  errors.base.emit_message = EmitMessage;
+  errors.message[0] = '\0';
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = MonitorScans;
+
+  QImage image;
+  const Outcome outcome = DecodeInto(&cinfo, &errors, &progress,
+                                     reinterpret_cast<const JOCTET*>(data.data()),
+                                     static_cast<unsigned long>(data.size()), &image);
+  const qint64 width = cinfo.image_width, height = cinfo.image_height;
+  jpeg_destroy_decompress(&cinfo);
+
+  switch (outcome) {
+    case Outcome::Decoded:
+      return image;
+    case Outcome::Failed:
+      *cause = QString::fromLatin1(errors.message);
+      break;
+    case Outcome::TooLarge:
+      *cause = TooLargeCause(width, height);
+      break;
+    case Outcome::OutOfMemory:
+      *cause = QStringLiteral("Not enough memory for the picture (%1 x %2 pixels)").arg(width).arg(height);
+      break;
+  }
+  return QImage();
+}
+
+}  // namespace kit

@@ -1,0 +1,193 @@
+#include "kit/picture_loader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kit/jpeg_decoder.h"
+
+namespace kit {
+namespace {
+
+enum class Format { Jpeg, Bmp, Icon, Png, Metafile, Unknown };
+
+Format FormatOf(const QString& extension) {
+  const QString lower = extension.toLower();
+  if (lower == u"jpg" || lower == u"jpeg") return Format::Jpeg;
+  if (lower == u"bmp") return Format::Bmp;
+  if (lower == u"ico") return Format::Icon;
+  if (lower == u"png") return Format::Png;
+  if (lower == u"wmf" || lower == u"emf") return Format::Metafile;
+  return Format::Unknown;
+}
+
+[[noreturn]] void Fail(const QString& path, const QString& cause) {
+  throw PictureError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, cause).toStdString());
+}
+
+[[noreturn]] void FailWithErrno(const QString& path, int err) {
+  Fail(path, QString::fromStdString(IoError::FromErrno(err).what()));
+}
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// Read with POSIX calls so that the cause is the errno the user knows ("File not found",
+// "File access denied"), which QFile does not give.
+QByteArray ReadFile(const QString& path) {
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) FailWithErrno(path, errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) FailWithErrno(path, errno);
+  if (S_ISDIR(status.st_mode)) FailWithErrno(path, EISDIR);
+  // No picture within the limit needs more than its pixels and a little room for headers and palette.
+  if (status.st_size > kMaxPictureBytes + (1 << 20)) {
+    Fail(path, QStringLiteral("The file is too large (%1 bytes)").arg(qint64(status.st_size)));
+  }
+
+  QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t n = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(path, errno);
+    }
+    if (n == 0) break;  // the file shrank since fstat
+    filled += n;
+  }
+  bytes.truncate(filled);
+  if (bytes.isEmpty()) Fail(path, QStringLiteral("The file is empty"));
+  return bytes;
+}
+
+void CheckSize(const QString& path, QSize size) {
+  if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) {
+    Fail(path, TooLargeCause(size.width(), size.height()));
+  }
+}
+
+// Qt's BMP reader gives no size at all for a header beyond its own cap (16384 x 16384 pixels), and
+// fills the rest of a truncated file with whatever memory held: both are judged here from the
+// header. BITMAPCOREHEADER has 16-bit sizes, the later headers 32-bit ones and a compression field.
+void CheckBmp(const QString& path, const QByteArray& bytes) {
+  if (bytes.size() < 30 || !bytes.startsWith("BM")) return;  // Qt's reader says what is wrong
+  const char* header = bytes.constData() + 14;
+  const quint32 headerSize = qFromLittleEndian<quint32>(header);
+  qint64 width = 0, height = 0;
+  int bitsPerPixel = 0;
+  bool uncompressed = true;
+  if (headerSize == 12) {
+    width = qFromLittleEndian<quint16>(header + 4);
+    height = qFromLittleEndian<quint16>(header + 6);
+    bitsPerPixel = qFromLittleEndian<quint16>(header + 10);
+  } else if (headerSize >= 40 && bytes.size() >= 14 + 40) {
+    width = qFromLittleEndian<qint32>(header + 4);
+    height = qAbs(qint64(qFromLittleEndian<qint32>(header + 8)));
+    bitsPerPixel = qFromLittleEndian<quint16>(header + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(header + 16);
+    uncompressed = compression == 0 || compression == 3 || compression == 6;  // RGB, (alpha) bit fields
+  } else {
+    return;
+  }
+  if (width <= 0 || height <= 0) return;
+  if (!PictureSizeAllowed(width, height)) Fail(path, TooLargeCause(width, height));
+
+  const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
+  const qint64 pixelStart = qFromLittleEndian<quint32>(bytes.constData() + 10);
+  if (uncompressed && pixelStart + stride * height > bytes.size()) {
+    Fail(path, QStringLiteral("Premature end of BMP file"));
+  }
+}
+
+// Qt's readers for everything but JPEG, the format forced as the extension says, like the JPEG path.
+// An icon holds several images: the largest one is taken.
+QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format) {
+  // Qt's own limit is lower than ours and would refuse a large but legal picture with a generic text.
+  QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+
+  QImage largest;
+  const int count = qMax(reader.imageCount(), 1);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    CheckSize(path, reader.size());
+    const QImage image = reader.read();
+    if (image.isNull()) Fail(path, reader.errorString());
+    if (qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height()) largest = image;
+  }
+  return largest;
+}
+
+}  // namespace
+
+bool PictureSizeAllowed(qint64 width, qint64 height) {
+  return width >= 0 && height >= 0 && width * height <= kMaxPicturePixels;
+}
+
+QString TooLargeCause(qint64 width, qint64 height) {
+  return QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(width).arg(height);
+}
+
+QImage LoadPicture(const QString& path) {
+  // The extension as written, with its dot: "photo." gives ".", "photo" gives nothing.
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot < 0 ? QString() : name.mid(dot);
+  const Format format = FormatOf(extension.mid(1));
+  if (format == Format::Unknown) {
+    throw PictureError(QStringLiteral("Unknown picture file extension (%1)").arg(extension).toStdString());
+  }
+  if (format == Format::Metafile) {
+    Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
+  }
+
+  const QByteArray bytes = ReadFile(path);
+  switch (format) {
+    case Format::Jpeg: {
+      QString cause;
+      QImage image = DecodeJpeg(bytes, &cause);
+      if (image.isNull()) Fail(path, cause);
+      return image;
+    }
+    case Format::Bmp:
+      CheckBmp(path, bytes);
+      return ReadWithQt(path, bytes, "bmp");
+    case Format::Icon:
+      return ReadWithQt(path, bytes, "ico");
+    case Format::Png:
+      return ReadWithQt(path, bytes, "png");
+    case Format::Metafile:
+    case Format::Unknown:
+      break;
+  }
+  Q_UNREACHABLE();
+}
+
+QStringList PictureExtensions() { return {"jpg", "jpeg", "bmp", "ico", "png"}; }
+
+}  // namespace kit

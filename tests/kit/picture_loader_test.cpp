@@ -1,0 +1,448 @@
+// LoadPicture over every supported variant, generated here, and over damaged and hostile files.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "kit/picture_loader.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// 64 x 48 in four quadrants: red, green / blue, white. A swapped channel, a mirrored or upside-down
+// picture all show in the quadrants' centres.
+constexpr int kWidth = 64, kHeight = 48;
+const QPoint kCentres[4] = {{16, 12}, {48, 12}, {16, 36}, {48, 36}};
+const QRgb kColours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+
+QImage Quadrants(QSize size = {kWidth, kHeight}) {
+  QImage image(size, QImage::Format_RGB32);
+  const int w = size.width(), h = size.height();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, kColours[(y >= h / 2) * 2 + (x >= w / 2)]);
+  }
+  return image;
+}
+
+QRgb Grey(QRgb colour) {
+  const int g = qGray(colour);
+  return qRgb(g, g, g);
+}
+
+// Busy content, so that a JPEG has enough entropy-coded data to cut in the middle of.
+QImage Noise(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  quint32 state = 12345;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      image.setPixel(x, y, state >> 8);
+    }
+  }
+  return image;
+}
+
+enum class JpegKind { Colour, Grey, Progressive, Cmyk, Ycck, ManyScans };
+
+// A scan script of legal but endless successive approximation: every AC coefficient of every
+// component refined bit by bit, which comes to 2090 scans.
+std::vector<jpeg_scan_info> EndlessScans() {
+  std::vector<jpeg_scan_info> scans;
+  constexpr int kTopBit = 10;  // libjpeg's largest Al for 8-bit samples
+  for (int al = kTopBit; al >= 0; --al) {
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, al == kTopBit ? 0 : al + 1, al});
+  }
+  for (int component = 0; component < 3; ++component) {
+    for (int k = 1; k < 64; ++k) {
+      for (int al = kTopBit; al >= 0; --al) {
+        scans.push_back({1, {component, 0, 0, 0}, k, k, al == kTopBit ? 0 : al + 1, al});
+      }
+    }
+  }
+  return scans;
+}
+
+// Encodes with libjpeg itself, since Qt's writer makes neither CMYK nor a chosen scan script.
+QByteArray EncodeJpeg(const QImage& source, JpegKind kind) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(image.width());
+  cinfo.image_height = JDIMENSION(image.height());
+  const bool grey = kind == JpegKind::Grey;
+  const bool cmyk = kind == JpegKind::Cmyk || kind == JpegKind::Ycck;
+  cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+  cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  if (kind == JpegKind::Cmyk) jpeg_set_colorspace(&cinfo, JCS_CMYK);
+  if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+  std::vector<jpeg_scan_info> scans;
+  if (kind == JpegKind::ManyScans) {
+    scans = EndlessScans();
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = int(scans.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uchar* rgb = image.constScanLine(int(cinfo.next_scanline));
+    for (int x = 0; x < image.width(); ++x) {
+      const uchar r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+      if (grey) {
+        row[size_t(x)] = JSAMPLE(qGray(r, g, b));
+      } else if (cmyk) {
+        // Adobe's inverted CMYK with no black: the stored C, M, Y are the red, green, blue.
+        row[4 * size_t(x)] = r, row[4 * size_t(x) + 1] = g, row[4 * size_t(x) + 2] = b;
+        row[4 * size_t(x) + 3] = 255;
+      } else {
+        row[3 * size_t(x)] = r, row[3 * size_t(x) + 1] = g, row[3 * size_t(x) + 2] = b;
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
+}
+
+QByteArray Save(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  return bytes;
+}
+
+// Checks that Qt wrote the BMP variant that the case claims to test.
+QByteArray SaveBmp(const QImage& image, int bitsPerPixel) {
+  const QByteArray bytes = Save(image, "bmp");
+  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), bitsPerPixel);
+  return bytes;
+}
+
+// The quadrants as an 8-bit picture: its palette, and each quadrant's index into it.
+QImage IndexedQuadrants(const QList<QRgb>& palette, const std::array<int, 4>& indices) {
+  QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+  image.setColorTable(palette);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      image.setPixel(x, y, uint(indices[(y >= kHeight / 2) * 2 + (x >= kWidth / 2)]));
+    }
+  }
+  return image;
+}
+
+// A full palette, or Qt would write a 4-bit file.
+QImage PaletteQuadrants() {
+  QList<QRgb> palette(256, qRgb(9, 9, 9));
+  for (int q = 0; q < 4; ++q) palette[100 + q * 7] = kColours[q];
+  return IndexedQuadrants(palette, {100, 107, 114, 121});
+}
+
+QImage GreyQuadrants() {
+  QList<QRgb> greys;
+  for (int i = 0; i < 256; ++i) greys.append(qRgb(i, i, i));
+  std::array<int, 4> levels;
+  for (int q = 0; q < 4; ++q) levels[q] = qGray(kColours[q]);
+  return IndexedQuadrants(greys, levels);
+}
+
+QImage Filled(int side, QRgb colour) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
+
+// Qt writes one image to an icon file; the directory of several is put together here.
+QByteArray IconOf(const std::vector<QImage>& images) {
+  QByteArray directory, data;
+  directory.append("\0\0\1\0", 4);
+  directory.append(char(images.size())).append('\0');
+  const int dataStart = 6 + 16 * int(images.size());
+  for (const QImage& image : images) {
+    const QByteArray single = Save(image, "ico");
+    const quint32 offset = qFromLittleEndian<quint32>(single.constData() + 6 + 12);
+    const QByteArray body = single.mid(offset);
+    QByteArray entry = single.mid(6, 16);
+    qToLittleEndian<quint32>(quint32(body.size()), entry.data() + 8);
+    qToLittleEndian<quint32>(quint32(dataStart + data.size()), entry.data() + 12);
+    directory.append(entry);
+    data.append(body);
+  }
+  return directory + data;
+}
+
+void Append16(QByteArray& bytes, quint16 value) {
+  bytes.append(char(value >> 8)).append(char(value & 0xff));
+}
+
+// SOI, DQT, SOF0 and SOS as an encoder would write them, then a little data: a few hundred bytes
+// that claim any size.
+QByteArray JpegHeaderClaiming(quint16 width, quint16 height) {
+  QByteArray bytes("\xff\xd8", 2);
+  bytes.append("\xff\xdb", 2);
+  Append16(bytes, 2 + 65);
+  bytes.append('\0').append(QByteArray(64, 1));
+  bytes.append("\xff\xc0", 2);
+  Append16(bytes, 8 + 3 * 3);
+  bytes.append(char(8));
+  Append16(bytes, height);
+  Append16(bytes, width);
+  bytes.append(char(3)).append("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9);
+  bytes.append("\xff\xda", 2);
+  Append16(bytes, 6 + 2 * 3);
+  bytes.append(char(3)).append("\x01\x00\x02\x11\x03\x11\x00\x3f\x00", 9);
+  bytes.append(QByteArray(400, '\x55'));
+  return bytes.append("\xff\xd9", 2);
+}
+
+// A BITMAPFILEHEADER and BITMAPINFOHEADER for uncompressed pixels, the pixels themselves left out.
+QByteArray BmpHeaderClaiming(qint32 width, qint32 height, quint16 bitsPerPixel) {
+  const quint32 stride = quint32((qint64(width) * bitsPerPixel + 31) / 32 * 4);
+  const quint32 pixelBytes = stride * quint32(qAbs(height));
+  QByteArray bytes(54, '\0');
+  char* p = bytes.data();
+  p[0] = 'B', p[1] = 'M';
+  qToLittleEndian<quint32>(54 + pixelBytes, p + 2);
+  qToLittleEndian<quint32>(54, p + 10);
+  qToLittleEndian<quint32>(40, p + 14);
+  qToLittleEndian<qint32>(width, p + 18);
+  qToLittleEndian<qint32>(height, p + 22);
+  qToLittleEndian<quint16>(1, p + 26);
+  qToLittleEndian<quint16>(bitsPerPixel, p + 28);
+  qToLittleEndian<quint32>(pixelBytes, p + 34);
+  return bytes;
+}
+
+qsizetype StartOfScan(const QByteArray& jpeg) { return jpeg.indexOf("\xff\xda"); }
+
+// Each test writes its files into a folder of its own.
+class PictureFiles : public ::testing::Test {
+protected:
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+    return file.fileName();
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  // The message of the PictureError that loading the file throws, or a failure when it loads.
+  static std::string FailureOf(const QString& path) {
+    try {
+      const QImage image = kit::LoadPicture(path);
+      ADD_FAILURE() << path.toStdString() << " loaded, " << image.width() << " x " << image.height();
+    } catch (const kit::PictureError& error) {
+      return error.what();
+    }
+    return {};
+  }
+
+private:
+  QTemporaryDir dir_;
+};
+
+struct Variant {
+  const char* label;
+  const char* file;
+  std::function<QByteArray()> make;
+  QSize size;
+  std::function<QRgb(QRgb)> expected;  // the colour each quadrant should show
+  int tolerance;                       // JPEG is lossy; the others must match exactly
+};
+
+QRgb Same(QRgb colour) { return colour; }
+
+const Variant kVariants[] = {
+    {"JpegColour", "photo.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour); }, {64, 48}, Same, 12},
+    {"JpegGrey", "grey.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Grey); }, {64, 48}, Grey, 4},
+    {"JpegProgressive", "progressive.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Progressive); },
+     {64, 48}, Same, 12},
+    {"JpegCmyk", "cmyk.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Cmyk); }, {64, 48}, Same, 12},
+    {"JpegYcck", "ycck.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Ycck); }, {64, 48}, Same, 12},
+    {"JpegUpperCase", "PHOTO.JPG", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour); }, {64, 48}, Same,
+     12},
+    {"JpegMixedCase", "photo.Jpeg", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour); }, {64, 48}, Same,
+     12},
+    {"Bmp24", "photo.bmp", [] { return SaveBmp(Quadrants(), 24); }, {64, 48}, Same, 0},
+    {"Bmp8Palette", "palette.BMP", [] { return SaveBmp(PaletteQuadrants(), 8); }, {64, 48}, Same, 0},
+    {"Bmp8Grey", "grey.bmp", [] { return SaveBmp(GreyQuadrants(), 8); }, {64, 48}, Grey, 0},
+    {"Png", "photo.png", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
+    {"PngUpperCase", "PHOTO.PNG", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
+};
+
+void PrintTo(const Variant& v, std::ostream* out) { *out << v.label; }
+
+class LoadVariant : public PictureFiles, public ::testing::WithParamInterface<Variant> {};
+
+// Guards the size, the channel order and the orientation of every decoder and variant.
+TEST_P(LoadVariant, GivesTheFullPictureInItsColours) {
+  const Variant& v = GetParam();
+  const QImage image = kit::LoadPicture(Write(v.file, v.make()));
+  ASSERT_EQ(image.size(), v.size);
+  for (int q = 0; q < 4; ++q) {
+      const QRgb got = image.pixel(kCentres[q]), want = v.expected(kColours[q]);
+    SCOPED_TRACE(testing::Message() << "quadrant " << q << " got " << std::hex << got << " want " << want);
+    EXPECT_NEAR(qRed(got), qRed(want), v.tolerance);
+    EXPECT_NEAR(qGreen(got), qGreen(want), v.tolerance);
+    EXPECT_NEAR(qBlue(got), qBlue(want), v.tolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, LoadVariant, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// An icon holds several images; the largest one must be shown, wherever it stands in the file.
+TEST_F(PictureFiles, IconGivesItsLargestImage) {
+  const QRgb small = qRgb(255, 0, 0), large = qRgb(255, 0, 255), middle = qRgb(0, 0, 255);
+  const QString path =
+      Write("faces.ico", IconOf({Filled(16, small), Filled(48, large), Filled(32, middle)}));
+  const QImage image = kit::LoadPicture(path);
+  ASSERT_EQ(image.size(), QSize(48, 48));
+  EXPECT_EQ(QColor(image.pixel(24, 24)), QColor(large));
+}
+
+// Qt's own allocation limit (128 MB) would refuse a 144 MB picture that is within ours.
+TEST_F(PictureFiles, LargeLegalBmpLoads) {
+  const QString path = Write("large.bmp", BmpHeaderClaiming(6000, 6000, 24));
+  QFile file(path);
+  ASSERT_TRUE(file.resize(54 + qint64(6000) * 6000 * 3));  // sparse: black pixels cost no writing
+  const QImage image = kit::LoadPicture(path);
+  EXPECT_EQ(image.size(), QSize(6000, 6000));
+}
+
+struct Failure {
+  const char* label;
+  const char* file;
+  std::function<QByteArray()> make;  // nothing: the file is not created
+  const char* cause;                 // expected after 'Cannot load the picture "<path>": '
+};
+
+QByteArray Truncated() {
+  const QByteArray jpeg = EncodeJpeg(Noise(128, 128), JpegKind::Colour);
+  const qsizetype data = StartOfScan(jpeg) + 14;
+  return jpeg.left(data + (jpeg.size() - data) / 2);
+}
+
+QByteArray TruncatedProgressive() {
+  const QByteArray jpeg = EncodeJpeg(Noise(128, 128), JpegKind::Progressive);
+  return jpeg.left(jpeg.size() * 3 / 4);
+}
+
+// Huffman code counts that add up to more than 256 codes.
+QByteArray BadHuffmanTable() {
+  QByteArray jpeg = EncodeJpeg(Quadrants(), JpegKind::Colour);
+  const qsizetype table = jpeg.indexOf("\xff\xc4");
+  for (int i = 0; i < 16; ++i) jpeg[table + 5 + i] = char(0x40);
+  return jpeg;
+}
+
+const Failure kFailures[] = {
+    {"Missing", "absent.jpg", nullptr, "File not found"},
+    {"MissingBmp", "absent.bmp", nullptr, "File not found"},
+    {"EmptyJpeg", "empty.jpg", [] { return QByteArray(); }, "The file is empty"},
+    {"EmptyPng", "empty.png", [] { return QByteArray(); }, "The file is empty"},
+    {"TruncatedJpeg", "cut.jpg", Truncated, "Premature end of JPEG file"},
+    {"TruncatedProgressive", "cut-progressive.jpg", TruncatedProgressive, "Premature end of JPEG file"},
+    {"JpegCutInHeader", "header.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour).left(300); },
+     "Premature end of JPEG file"},
+    {"DamagedJpeg", "damaged.jpg", BadHuffmanTable, "Bogus Huffman table definition"},
+    {"JpegClaimingHugeSize", "huge.jpg", [] { return JpegHeaderClaiming(65000, 65000); },
+     "The picture is too large (65000 x 65000 pixels)"},
+    {"JpegJustOverLimit", "over.jpg", [] { return JpegHeaderClaiming(16384, 8193); },
+     "The picture is too large (16384 x 8193 pixels)"},
+    {"EndlessProgressiveScans", "scans.jpg", [] { return EncodeJpeg(Quadrants({8, 8}), JpegKind::ManyScans); },
+     "The picture has more than 1000 scans"},
+    // The extension decides, as for every picture: a PNG named .jpg is refused, not guessed.
+    {"PngNamedJpeg", "really-png.jpg", [] { return Save(Quadrants(), "png"); },
+     "Not a JPEG file: starts with 0x89 0x50"},
+    {"PngNamedBmp", "really-png.bmp", [] { return Save(Quadrants(), "png"); }, "Unable to read image data"},
+    // Qt's reader tells the size up to its own cap of 16384 x 16384 pixels, and nothing beyond.
+    {"BmpOverLimit", "over.bmp", [] { return BmpHeaderClaiming(16384, 16384, 24); },
+     "The picture is too large (16384 x 16384 pixels)"},
+    {"BmpClaimingHugeSize", "huge.bmp", [] { return BmpHeaderClaiming(100000, -100000, 24); },
+     "The picture is too large (100000 x 100000 pixels)"},
+    // Qt's reader would return the picture with its missing rows left as uninitialised memory.
+    {"TruncatedBmp", "cut.bmp", [] { return SaveBmp(Quadrants(), 24).left(3000); },
+     "Premature end of BMP file"},
+    {"TruncatedPaletteBmp", "cut8.bmp", [] { return SaveBmp(PaletteQuadrants(), 8).left(2000); },
+     "Premature end of BMP file"},
+    {"TruncatedPng", "cut.png", [] { return Save(Noise(64, 64), "png").left(2000); },
+     "Unable to read image data"},
+    {"Metafile", "drawing.wmf", [] { return QByteArray("\xd7\xcd\xc6\x9a", 4); },
+     "Metafile pictures (.wmf, .emf) are not supported yet"},
+    {"EnhancedMetafile", "drawing.EMF", nullptr, "Metafile pictures (.wmf, .emf) are not supported yet"},
+};
+
+void PrintTo(const Failure& f, std::ostream* out) { *out << f.label; }
+
+class LoadFailure : public PictureFiles, public ::testing::WithParamInterface<Failure> {};
+
+// Guards against a crash, an exit() from libjpeg, a half-grey picture or a message without the cause.
+TEST_P(LoadFailure, ThrowsNamingFileAndCause) {
+  const Failure& f = GetParam();
+  const QString path = f.make ? Write(f.file, f.make()) : Path(f.file);
+  EXPECT_EQ(FailureOf(path), "Cannot load the picture \"" + path.toStdString() + "\": " + f.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LoadFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The extension is judged before the file is opened, and named as written.
+TEST_F(PictureFiles, UnknownExtensionIsNamedAsWritten) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"photo.gif", "Unknown picture file extension (.gif)"},
+      {"PHOTO.GIF", "Unknown picture file extension (.GIF)"},
+      {"archive.jpg.gz", "Unknown picture file extension (.gz)"},
+      {"README", "Unknown picture file extension ()"},
+      {"photo.", "Unknown picture file extension (.)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FailureOf(Write(c.file, Save(Quadrants(), "png"))), c.message) << c.file;
+  }
+  EXPECT_EQ(FailureOf(Path("absent.tiff")), "Unknown picture file extension (.tiff)");
+  EXPECT_EQ(FailureOf(Path("folder.d/README")), "Unknown picture file extension ()");
+}
+
+// A folder or a file without read permission must give the system's cause, not a crash or a guess.
+TEST_F(PictureFiles, UnreadableFileGivesAccessDenied) {
+  ASSERT_TRUE(QDir(Path("")).mkdir("folder.jpg"));
+  EXPECT_THAT(FailureOf(Path("folder.jpg")), HasSubstr("\": File access denied"));
+
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  const QString locked = Write("locked.png", Save(Quadrants(), "png"));
+  ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+  EXPECT_EQ(FailureOf(locked), "Cannot load the picture \"" + locked.toStdString() + "\": File access denied");
+}
+
+}  // namespace
