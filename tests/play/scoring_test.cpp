@@ -1,0 +1,297 @@
+// The scoring game: players entered through the name prompt, the turn order, the cost of tiles, the
+// reward of guesses and the end of a round.
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include "kit/controls.h"
+#include "kit/list_box.h"
+#include "kit/panel.h"
+#include "kit/picture_box.h"
+#include "kit/string_grid.h"
+#include "play/Main_Form.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+using play_testing::AcceptError;
+using play_testing::PlayTest;
+using testing_support::AcceptMessage;
+using testing_support::TypeAndClick;
+
+const QSet<QString> kTaunts = {"A vieš, že nemáš pravdu!", "To teda ani náhodou!", "Tesne vedľa!", "Zabudni!",
+                               "Mýliť sa je ľudské!"};
+
+class ScoringTest : public PlayTest {
+protected:
+  QString Score(int row) const { return Main->Pole->Cell(1, row); }
+  QString OnTurn() const { return Main->Label2->text(); }
+  // Any entry of the guess list but the one on screen.
+  QString WrongEntry() const {
+    for (const QString& entry : Main->ListBox1->Items())
+      if (entry != CurrentEntry) return entry;
+    return {};
+  }
+  // Selects the guess and presses "Je to on?"; a wrong guess is answered in its message box.
+  QString Guess(const QString& entry) {
+    ClickItem(Main->ListBox1, entry);
+    EXPECT_TRUE(Main->Button1->isEnabled());
+    QString taunt;
+    if (entry != CurrentEntry) Expect(AcceptMessage(&taunt));
+    Click(Main->Button1);
+    Done();
+    return taunt;
+  }
+  // Uncovers all tiles but this one, as if they had been clicked.
+  static void LeaveOnlyTile(int row, int column) {
+    for (int r = 1; r <= 10; ++r)
+      for (int c = 1; c <= 10; ++c) Tile(r, c)->setVisible(r == row && c == column);
+  }
+};
+
+// Names must reach the players list, the score table and the name label exactly as typed, blanks
+// included; a cancelled prompt must add nothing.
+TEST_F(ScoringTest, PlayersComeFromTheNamePromptAsTyped) {
+  Open(Main->Bodovanie1, GameWithPictures("Hra", {"Jozef (png)", "Karol (png)"}));
+  EXPECT_FALSE(Main->Button4->isEnabled());
+  EXPECT_FALSE(Main->Button5->isEnabled());
+
+  Expect(TypeAndClick("Edit1", "Eva", "CancelBtn"));
+  Click(Main->Button3);
+  Done();
+  EXPECT_EQ(Main->ListBox2->Count(), 0);
+  EXPECT_FALSE(Main->Button5->isEnabled());
+
+  AddPlayer("  Jozef ");
+  AddPlayer("Eva");
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"  Jozef ", "Eva"}));
+  EXPECT_FALSE(Main->Button4->isEnabled());
+  EXPECT_TRUE(Main->Button5->isEnabled());
+
+  Click(Main->Button5);
+  EXPECT_EQ(VisiblePanels(), "1");
+  EXPECT_EQ(Main->Pole->RowCount(), 3);
+  EXPECT_EQ(Main->Pole->Cell(0, 0), "Hráč");
+  EXPECT_EQ(Main->Pole->Cell(1, 0), "Skóre");
+  EXPECT_EQ(Main->Pole->Cell(0, 1), "  Jozef ");
+  EXPECT_EQ(Main->Pole->Cell(0, 2), "Eva");
+  EXPECT_EQ(Score(1), "0");
+  EXPECT_EQ(Score(2), "0");
+  EXPECT_EQ(OnTurn(), "  Jozef ");
+}
+
+// "Odstrániť" removes the selected name and leaves none selected; the buttons must follow the list,
+// or "Hráme!" starts a game without players.
+TEST_F(ScoringTest, RemovingNamesFollowsTheEnabledRules) {
+  Open(Main->Bodovanie1, GameWithPictures("Hra", {"Jozef (png)"}));
+  for (const char* name : {"A", "B", "C"}) AddPlayer(name);
+  ClickItem(Main->ListBox2, "B");
+  EXPECT_TRUE(Main->Button4->isEnabled());
+  Click(Main->Button4);
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"A", "C"}));
+  EXPECT_EQ(Main->ListBox2->ItemIndex(), -1);
+  EXPECT_FALSE(Main->Button4->isEnabled());
+  EXPECT_TRUE(Main->Button5->isEnabled());
+  for (const char* name : {"C", "A"}) {
+    ClickItem(Main->ListBox2, name);
+    Click(Main->Button4);
+  }
+  EXPECT_EQ(Main->ListBox2->Count(), 0);
+  EXPECT_FALSE(Main->Button4->isEnabled());
+  EXPECT_FALSE(Main->Button5->isEnabled());
+}
+
+// "Hráme!" must give the first player the first turn over a freshly covered random picture, with no
+// guess selected yet and no pass before a tile.
+TEST_F(ScoringTest, HrameStartsWithTheFirstPlayer) {
+  StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)", "Mária (png)"}), {"A", "B", "C"});
+  EXPECT_EQ(OnTurn(), "A");
+  EXPECT_EQ(Main->ListBox2->ItemIndex(), 0);
+  EXPECT_TRUE(Main->ListBox1->Items().contains(CurrentEntry));
+  EXPECT_EQ(EntryOnScreen(), CurrentEntry);
+  EXPECT_EQ(CoveredTiles(), 100);
+  EXPECT_FALSE(Main->Button1->isEnabled());
+  EXPECT_FALSE(Main->Button2->isEnabled());
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Score(row), "0");
+}
+
+// Passing gives the turn on in list order and back from the last to the first; a lone player keeps
+// it. The pass must cost nothing and be possible only after a tile of one's own.
+TEST_F(ScoringTest, PassesGoRoundThePlayers) {
+  const struct {
+    QStringList players;
+    QStringList turns;
+  } cases[] = {{{"A", "B", "C"}, {"B", "C", "A", "B"}}, {{"A"}, {"A", "A"}}};
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.players.join(",").toStdString());
+    StartScoring(game, c.players);
+    ASSERT_EQ(OnTurn(), "A");
+    int tile = 0;
+    QList<int> scores(c.players.size() + 1, 0);
+    for (const QString& next : c.turns) {
+      const int row = Main->ListBox2->ItemIndex() + 1;
+      EXPECT_FALSE(Main->Button2->isEnabled());
+      ClickTile(1, ++tile);
+      EXPECT_EQ(Score(row), QString::number(--scores[row]));
+      EXPECT_TRUE(Main->Button2->isEnabled());
+      Click(Main->Button2);
+      EXPECT_EQ(BannerText(), "Pokračuje ďalší hráč.");
+      EXPECT_EQ(Score(row), QString::number(scores[row]));
+      EXPECT_EQ(OnTurn(), next);
+      EXPECT_EQ(Main->ListBox2->Item(Main->ListBox2->ItemIndex()), next);
+      EXPECT_FALSE(Main->Button2->isEnabled());
+    }
+    WaitBannerDown();
+  }
+}
+
+// The worked round: A uncovers three tiles and guesses wrong (-10), B uncovers one and guesses right
+// (9); the next round belongs to the player after B.
+TEST_F(ScoringTest, WrongThenRightGuess) {
+  const struct {
+    QStringList players;
+    const char* nextRound;
+  } cases[] = {{{"A", "B", "C"}, "C"}, {{"A", "B"}, "A"}};
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.players.join(",").toStdString());
+    StartScoring(game, c.players);
+    EXPECT_FALSE(BannerUp());
+    for (int i = 1; i <= 3; ++i) {
+      ClickTile(3, i);
+      EXPECT_TRUE(BannerUp());
+      EXPECT_EQ(BannerText(), "Strata bodu!");
+      EXPECT_EQ(Score(1), QString::number(-i));
+      WaitBannerDown();
+    }
+    const QString taunt = Guess(WrongEntry());
+    EXPECT_TRUE(kTaunts.contains(taunt)) << taunt.toStdString();
+    EXPECT_EQ(BannerText(), "Strata siedmych bodov!");
+    EXPECT_EQ(Score(1), "-10");
+    EXPECT_EQ(OnTurn(), "B");
+    EXPECT_EQ(CoveredTiles(), 97);
+    EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+
+    ClickTile(4, 4);
+    const QString answer = CurrentEntry;
+    Guess(answer);
+    EXPECT_EQ(BannerText(), "Zisk desiatich bodov!");
+    EXPECT_EQ(Score(1), "-10");
+    EXPECT_EQ(Score(2), "9");
+    EXPECT_EQ(CoveredTiles(), 0);
+    EXPECT_TRUE(kit::Visible(Main->BtnDalej));
+    EXPECT_EQ(OnTurn(), c.nextRound);
+
+    // The next round: the go-on button hides itself, a new picture is covered, the turn stays where
+    // the guess left it and the guess stays selected.
+    WaitBannerDown();
+    Click(Main->BtnDalej);
+    EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+    EXPECT_EQ(CoveredTiles(), 100);
+    EXPECT_EQ(EntryOnScreen(), CurrentEntry);
+    EXPECT_EQ(OnTurn(), c.nextRound);
+    EXPECT_EQ(Main->ListBox1->Item(Main->ListBox1->ItemIndex()), answer);
+    EXPECT_TRUE(Main->Button1->isEnabled());
+    EXPECT_FALSE(BannerUp());
+  }
+}
+
+// Every wrong guess costs seven points and taunts with one of the five texts, drawn at random.
+TEST_F(ScoringTest, WrongGuessesTauntWithTheFiveTexts) {
+  StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"}), {"A"});
+  QSet<QString> seen;
+  for (int i = 1; i <= 20; ++i) {
+    const QString taunt = Guess(WrongEntry());
+    EXPECT_TRUE(kTaunts.contains(taunt)) << taunt.toStdString();
+    seen.insert(taunt);
+    EXPECT_EQ(Score(1), QString::number(-7 * i));
+  }
+  // Twenty draws of one in five all alike would mean the draw is not random.
+  EXPECT_GE(seen.size(), 2);
+}
+
+// Uncovering the last tile must charge it, name the entry, offer the next round and pass the turn.
+TEST_F(ScoringTest, LastTileEndsTheRound) {
+  StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"}), {"A", "B"});
+  LeaveOnlyTile(7, 3);
+  ClickTile(7, 3);
+  EXPECT_EQ(Score(1), "-1");
+  EXPECT_TRUE(BannerUp());
+  EXPECT_EQ(BannerText(), "Bol to " + CurrentEntry);
+  EXPECT_TRUE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(OnTurn(), "B");
+  EXPECT_FALSE(Main->Button2->isEnabled());
+
+  WaitBannerDown();
+  Click(Main->BtnDalej);
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(CoveredTiles(), 100);
+  EXPECT_EQ(OnTurn(), "B");
+}
+
+// Two entries of one name are two entries: only the very entry on screen is a right guess.
+TEST_F(ScoringTest, OnlyTheExactEntryIsRight) {
+  StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Jozef (bmp)"}), {"A"});
+  const QString other = CurrentEntry == "Jozef (png)" ? "Jozef (bmp)" : "Jozef (png)";
+  EXPECT_TRUE(kTaunts.contains(Guess(other)));
+  EXPECT_EQ(Score(1), "-7");
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_TRUE(Guess(CurrentEntry).isEmpty());
+  EXPECT_EQ(Score(1), "3");
+  EXPECT_TRUE(kit::Visible(Main->BtnDalej));
+}
+
+// Tiles left over from presenter mode can be clicked while the players are entered: they must only
+// uncover, with no charge, no banner and no end of round, and never the players list's index error.
+TEST_F(ScoringTest, LeftoverTilesInSetupOnlyUncover) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"});
+  Open(Main->Skre1, game);
+  WaitBannerDown();
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(CoveredTiles(), 100);
+
+  ClickTile(2, 2);
+  EXPECT_EQ(CoveredTiles(), 99);
+  EXPECT_FALSE(BannerUp());
+
+  // The last of them, once with nobody in the players list and once with a player.
+  LeaveOnlyTile(5, 5);
+  ClickTile(5, 5);
+  AddPlayer("A");
+  Tile(6, 6)->show();
+  ClickTile(6, 6);
+  EXPECT_EQ(CoveredTiles(), 0);
+  EXPECT_FALSE(BannerUp());
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(Main->ListBox2->ItemIndex(), -1);
+  EXPECT_EQ(OnTurn(), "Label2");
+  EXPECT_EQ(VisiblePanels(), "2");
+
+  Click(Main->Button5);
+  EXPECT_EQ(Score(1), "0");
+  EXPECT_EQ(OnTurn(), "A");
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(CoveredTiles(), 100);
+}
+
+// A game without entries stops "Hráme!" with the index error before the first turn is given: the
+// fresh score table shows, the last player is still selected and the name label is unchanged.
+TEST_F(ScoringTest, EmptyGameStopsHrameBeforeTheFirstTurn) {
+  Open(Main->Bodovanie1, WriteGame("Prazdna", {}));
+  AddPlayer("A");
+  AddPlayer("B");
+  QString message;
+  Expect(AcceptError(&message));
+  Click(Main->Button5);
+  Done();
+  EXPECT_EQ(message, "List index out of bounds (0)");
+  EXPECT_EQ(VisiblePanels(), "1");
+  EXPECT_EQ(Main->Pole->RowCount(), 3);
+  EXPECT_EQ(Score(2), "0");
+  EXPECT_EQ(Main->ListBox2->ItemIndex(), 1);
+  EXPECT_EQ(OnTurn(), "Label2");
+}
+
+}  // namespace

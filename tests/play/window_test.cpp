@@ -1,0 +1,324 @@
+// The game window: its controls and menu, the modes the two opening commands lead to, the guess list
+// they fill, their dialog and their failures.
+#include <QAction>
+#include <QFileDialog>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "data/game_file.h"
+#include "kit/controls.h"
+#include "kit/list_box.h"
+#include "kit/open_dialog.h"
+#include "kit/panel.h"
+#include "kit/picture_box.h"
+#include "kit/string_grid.h"
+#include "kit/text.h"
+#include "kit/timer.h"
+#include "play/Main_Form.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+using play_testing::AcceptError;
+using play_testing::PlayTest;
+using testing_support::CancelDialog;
+using testing_support::ChooseFile;
+
+using WindowTest = PlayTest;
+
+struct ControlCase {
+  const char* name;
+  const char* parent;
+  const char* text;  // caption of a button or label
+};
+
+// A control missing, misnamed, on the wrong panel or with a wrong caption breaks the game for the user
+// and for every lookup by name.
+TEST_F(WindowTest, ControlsCarryTheirNamesAndCaptions) {
+  const ControlCase cases[] = {
+      {"Label1", "Panel1", "Hrá hráč (ka):"},
+      {"Label2", "Panel1", "Label2"},
+      {"Label3", "Panel1", "Hádam, že to môže byť:"},
+      {"Button1", "Panel1", "Je to on?"},
+      {"Button2", "Panel1", "Neviem..."},
+      {"Label5", "Panel1", "Skóre:"},
+      {"BtnDalej", "Panel1", "Poďme ďalej..."},
+      {"Label4", "Panel2", "Mená hráčov:"},
+      {"Button3", "Panel2", "Pridať"},
+      {"Button4", "Panel2", "Odstrániť"},
+      {"Button5", "Panel2", "Hráme!"},
+      {"Button6", "Panel3", "Odkry celý obrázok"},
+      {"Button7", "Panel3", "Ďalší obrázok"},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Main->findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    if (auto* button = qobject_cast<QPushButton*>(control)) EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+    else EXPECT_EQ(qobject_cast<QLabel*>(control)->text(), QString::fromUtf8(c.text));
+  }
+  for (const char* name : {"ListBox1", "ListBox2", "Pole", "Image1", "PanelText", "LabelText"})
+    EXPECT_NE(Main->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// Anything but the empty picture area showing at start would put a mode on screen before a game is open.
+TEST_F(WindowTest, StartsIdle) {
+  EXPECT_EQ(VisiblePanels(), "");
+  EXPECT_FALSE(BannerUp());
+  EXPECT_TRUE(kit::Visible(Main->Image1));
+  EXPECT_FALSE(Main->Image1->HasPicture());
+  EXPECT_EQ(Main->Image1->geometry(), Main->Client->rect());
+  EXPECT_EQ(CoveredTiles(), 0);
+  EXPECT_EQ(Main->ListBox1->Count(), 0);
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_FALSE(Main->Button2->isEnabled());
+  EXPECT_EQ(Main->TimerText->Interval(), 750);
+  EXPECT_FALSE(Main->TimerText->Enabled());
+  EXPECT_EQ(Main->TimerBlikaj->Interval(), 100);
+  EXPECT_EQ(Main->Pole->columnCount(), 2);
+  EXPECT_TRUE(Main->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// The menu is the only way into the game: a wrong caption, order or nesting loses a command.
+TEST_F(WindowTest, MenuHasItsItemsInOrder) {
+  const QList<QAction*> bar = Main->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[0]->menu(), Main->Hra2);
+  EXPECT_EQ(bar[0]->text(), "Hra");
+  EXPECT_EQ(Main->Hra2->objectName(), "Hra2");
+  // "O programe" runs at once from the bar: no submenu to open first.
+  EXPECT_EQ(bar[1], Main->Oprograme1);
+  EXPECT_EQ(bar[1]->objectName(), "Oprograme1");
+  EXPECT_EQ(bar[1]->text(), "O programe");
+  EXPECT_EQ(bar[1]->menu(), nullptr);
+
+  const QList<QAction*> hra = Main->Hra2->actions();
+  ASSERT_EQ(hra.size(), 5);
+  EXPECT_EQ(hra[0]->menu(), Main->Hra1);
+  EXPECT_EQ(hra[0]->text(), "Hrať novú hru");
+  EXPECT_EQ(Main->Hra1->objectName(), "Hra1");
+  const char* const names[] = {nullptr, "Vytvorihru1", "Zmenivytvorenhru1", "N1", "Zavrie1"};
+  const char* const captions[] = {nullptr, "Vytvoriť hru", "Zmeniť vytvorenú hru", "", "Ukončiť program"};
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(hra[i]->objectName(), QString::fromLatin1(names[i]));
+    EXPECT_EQ(hra[i]->text(), QString::fromUtf8(captions[i]));
+  }
+  EXPECT_TRUE(hra[3]->isSeparator());
+
+  const QList<QAction*> nova = Main->Hra1->actions();
+  ASSERT_EQ(nova.size(), 2);
+  EXPECT_EQ(nova[0]->objectName(), "Bodovanie1");
+  EXPECT_EQ(nova[0]->text(), "Bodovanie");
+  EXPECT_EQ(nova[1]->objectName(), "Skre1");
+  EXPECT_EQ(nova[1]->text(), "Kufor");
+}
+
+// Each command must leave exactly its own panel up, from whichever mode it is chosen; two panels at
+// once would put the players list and the player panel side by side.
+TEST_F(WindowTest, EachCommandShowsItsOwnPanelOnly) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)"});
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(VisiblePanels(), "2");
+  EXPECT_FALSE(Main->PlayerPanelShown());
+  EXPECT_FALSE(Main->PresenterToolbarShown());
+
+  Open(Main->Skre1, game);
+  EXPECT_EQ(VisiblePanels(), "3");
+  EXPECT_TRUE(Main->PresenterToolbarShown());
+
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(VisiblePanels(), "2");
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  EXPECT_EQ(VisiblePanels(), "1");
+  EXPECT_TRUE(Main->PlayerPanelShown());
+
+  Open(Main->Skre1, game);
+  EXPECT_EQ(VisiblePanels(), "3");
+
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(VisiblePanels(), "2");
+}
+
+// Opening for the scoring game during play must clear the players but leave the old score table until
+// "Hráme!" builds a new one.
+TEST_F(WindowTest, BodovanieDuringPlayEmptiesThePlayersOnly) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)"});
+  StartScoring(game, {"Eva", "Adam"});
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(VisiblePanels(), "2");
+  EXPECT_EQ(Main->ListBox2->Count(), 0);
+  EXPECT_FALSE(Main->Button4->isEnabled());
+  EXPECT_FALSE(Main->Button5->isEnabled());
+  EXPECT_EQ(Main->Pole->RowCount(), 3);
+  EXPECT_EQ(Main->Pole->Cell(0, 2), "Adam");
+}
+
+// The guess list must sort without regard to case and keep duplicates: a code-point sort puts "adam"
+// last, and a set would drop an entry the game file holds twice.
+TEST_F(WindowTest, GuessListIsSortedIgnoringCaseWithDuplicates) {
+  Open(Main->Bodovanie1, WriteGame("Hra", {"Zuzana (jpg)", "adam (jpg)", "Eva (bmp)", "adam (jpg)"}));
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList({"adam (jpg)", "adam (jpg)", "Eva (bmp)", "Zuzana (jpg)"}));
+  EXPECT_EQ(Main->ListBox1->ItemIndex(), -1);
+  // Another game replaces the list rather than adding to it.
+  Open(Main->Bodovanie1, WriteGame("Ina", {"Zuzana (jpg)", "adam (jpg)", "Eva (bmp)"}));
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList({"adam (jpg)", "Eva (bmp)", "Zuzana (jpg)"}));
+}
+
+// A cancelled dialog must change nothing, for either command and in any mode; "Kufor" once ran on into
+// the next picture, or into an index error before any game was open.
+TEST_F(WindowTest, CancelledDialogChangesNothing) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)", "Zuzana (png)"});
+  for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    Expect(CancelDialog());
+    command->trigger();
+    Done();
+    EXPECT_EQ(VisiblePanels(), "");
+    EXPECT_EQ(Main->ListBox1->Count(), 0);
+    EXPECT_EQ(CoveredTiles(), 0);
+    EXPECT_TRUE(CurrentEntry.isEmpty());
+    EXPECT_FALSE(BannerUp());
+  }
+
+  // Presenter mode, second picture on screen, one tile uncovered.
+  Open(Main->Skre1, game);
+  WaitBannerDown();
+  Click(Main->Button7);
+  ClickTile(1, 1);
+  const QString entry = CurrentEntry;
+  for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    Expect(CancelDialog());
+    command->trigger();
+    Done();
+    EXPECT_EQ(VisiblePanels(), "3");
+    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(Main->ListBox1->ItemIndex(), 1);
+    EXPECT_EQ(CoveredTiles(), 99);
+    EXPECT_FALSE(BannerUp());
+  }
+
+  // Scoring play: the players, the turn and the scores stay.
+  StartScoring(game, {"Eva", "Adam"});
+  ClickTile(2, 2);
+  WaitBannerDown();
+  const QString scoringEntry = CurrentEntry;
+  for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    Expect(CancelDialog());
+    command->trigger();
+    Done();
+    EXPECT_EQ(VisiblePanels(), "1");
+    EXPECT_EQ(Main->ListBox2->Items(), QStringList({"Eva", "Adam"}));
+    EXPECT_EQ(Main->Label2->text(), "Eva");
+    EXPECT_EQ(Main->Pole->Cell(1, 1), "-1");
+    EXPECT_EQ(CurrentEntry, scoringEntry);
+    EXPECT_EQ(CoveredTiles(), 99);
+    EXPECT_FALSE(BannerUp());
+  }
+}
+
+// A name typed in the dialog need not exist; when it does not, the error must say so and the window
+// be left as far as the command got: players emptied and the new panel up, the old guess list kept.
+TEST_F(WindowTest, MissingGameFileShowsFileNotFound) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)"});
+  const QString missing = kit::ToQ(PhotoFolder) + "/Nieje.pxg";
+  struct Case {
+    QAction* command;
+    const char* panels;
+  };
+  for (const Case& c : {Case{Main->Skre1, "3"}, Case{Main->Bodovanie1, "2"}}) {
+    SCOPED_TRACE(c.command->objectName().toStdString());
+    StartScoring(game, {"Eva"});
+    WaitBannerDown();
+    const QString entry = CurrentEntry;
+    QString message;
+    Open(c.command, missing, AcceptError(&message));
+    EXPECT_EQ(message, "File not found");
+    EXPECT_EQ(VisiblePanels(), c.panels);
+    EXPECT_EQ(Main->ListBox2->Count(), 0);
+    EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef (png)", "Mária (bmp)"}));
+    // "Kufor" never got to the next picture.
+    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CoveredTiles(), 100);
+  }
+}
+
+// The dialog must add the default extension to a bare name, or typing the game's name opens nothing.
+TEST_F(WindowTest, NameWithoutExtensionOpensThePxgFile) {
+  GameWithPictures("Rodina", {"Jozef (png)", "Mária (bmp)"});
+  Open(Main->Bodovanie1, kit::ToQ(PhotoFolder) + "/Rodina");
+  EXPECT_EQ(Main->OpenDialog1->FileName, kit::ToQ(PhotoFolder) + "/Rodina.pxg");
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef (png)", "Mária (bmp)"}));
+}
+
+// The dialog must open in the photo folder, filter game files, and offer the file chosen last, by
+// either command.
+TEST_F(WindowTest, DialogOpensInThePhotoFolderAndOffersTheLastFile) {
+  const QString game = GameWithPictures("Rodina", {"Jozef (png)"});
+  QString folder, offered, filter;
+  const auto look = [&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    folder = files->directory().absolutePath();
+    offered = files->selectedFiles().value(0);
+    filter = files->selectedNameFilter();
+    files->reject();
+  };
+  Expect(look);
+  Main->Bodovanie1->trigger();
+  Done();
+  EXPECT_EQ(folder, kit::ToQ(PhotoFolder));
+  EXPECT_EQ(filter, "Vytvorené hry (*.pxg)");
+
+  Open(Main->Bodovanie1, game);
+  Expect(look);
+  Main->Skre1->trigger();
+  Done();
+  EXPECT_EQ(folder, kit::ToQ(PhotoFolder));
+  EXPECT_EQ(offered, game);
+}
+
+// "Ukončiť program" must close the game window and end the event loop with it; the hidden dialogs must
+// not keep the program running.
+TEST_F(WindowTest, ZavrieEndsTheProgram) {
+  QTimer::singleShot(0, Main->Zavrie1, &QAction::trigger);
+  // Ends the loop with another code should the program not end by itself; gone with the test, so that
+  // it cannot end a later test's loop.
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  stop.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(Main->isVisible());
+}
+
+// A right-hand panel must take its room from the picture area only while it is visible: a hidden one
+// taking room leaves a dead strip, a visible one not taking it lies over the picture.
+TEST_F(WindowTest, RightPanelTakesRoomOnlyWhenVisible) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)"});
+  const QRect client = Main->Client->rect();
+  const QRect besidePanel(0, 0, client.width() - 185, client.height());
+
+  Open(Main->Bodovanie1, game);
+  EXPECT_EQ(Main->Image1->geometry(), besidePanel);
+  EXPECT_EQ(Main->Panel2->geometry(), QRect(client.width() - 185, 0, 185, client.height()));
+
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  EXPECT_EQ(Main->Image1->geometry(), besidePanel);
+  EXPECT_EQ(Main->Panel1->geometry(), QRect(client.width() - 185, 0, 185, client.height()));
+
+  Open(Main->Skre1, game);
+  // The presenter toolbar is not aligned: it lies over the picture's corner and takes no room.
+  EXPECT_EQ(Main->Image1->geometry(), client);
+  EXPECT_EQ(Main->Panel3->geometry(), QRect(0, 0, 225, 25));
+}
+
+}  // namespace
