@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "about/OPrograme_Form.h"
+#include "about/program_icon.h"
 #include "editor/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "kit/application.h"
@@ -12,6 +13,7 @@
 namespace app {
 
 void Start() {
+  QGuiApplication::setWindowIcon(ProgramWindowIcon());
   kit::CreateForm(Main);
   kit::CreateForm(Nova);
   kit::CreateForm(Nazov);
