@@ -26,6 +26,9 @@ void TMain::FormCreate() {
       tile->SetCaption(QChar(64 + r) + QStringLiteral(" ") + kit::ToQ(Int64ToText(c)));
     }
   }
+  // Tiles left over from a wider picture area must not hide the players list or the player panel.
+  Panel1->raise();
+  Panel2->raise();
 }
 
 void CoverPicture() {

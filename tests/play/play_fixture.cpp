@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "data/game_file.h"
+#include "kit/application.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
@@ -110,6 +111,7 @@ ModalDriver::Answer AcceptError(QString* text) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), kit::ProgramTitle());
     if (text) *text = box->text();
     box->button(QMessageBox::Ok)->click();
   };

@@ -75,6 +75,23 @@ TEST_F(PresenterTest, OneEntryAnnouncesEveryPicture) {
   }
 }
 
+// A game file from Windows, in Windows-1250, must show its names with their diacritics and find their
+// pictures, whose file names are UTF-8 here.
+TEST_F(PresenterTest, WindowsGameFileFindsItsPictures) {
+  GameWithPictures("Utf", {"Mária (png)", "Šimon (bmp)"});
+  const QString path = kit::ToQ(PhotoFolder) + "/Windows.pxg";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\x8aimon (bmp)\r\nM\xe1ria (png)\r\n");
+  file.close();
+  Open(Main->Skre1, path);
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Mária (png)", "Šimon (bmp)"}));
+  ExpectRound("Mária (png)", true);
+  WaitBannerDown();
+  Click(Main->Button7);
+  ExpectRound("Šimon (bmp)", false);
+}
+
 // A game opened while presenter mode is on starts its own sequence from the first entry.
 TEST_F(PresenterTest, AnotherGameStartsAgainAtItsFirstEntry) {
   const QString first = GameWithPictures("Prva", {"Jozef (png)", "Karol (png)"});

@@ -1,5 +1,6 @@
 // The scoring game: players entered through the name prompt, the turn order, the cost of tiles, the
 // reward of guesses and the end of a round.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -80,11 +81,42 @@ TEST_F(ScoringTest, PlayersComeFromTheNamePromptAsTyped) {
   EXPECT_EQ(OnTurn(), "  Jozef ");
 }
 
+// The prompt behind "Pridať" must open empty each time with OK disabled, refuse a name of blanks even
+// by Enter, and add nothing when left by Escape.
+TEST_F(ScoringTest, NamePromptOpensEmptyAndRefusesBlanks) {
+  Open(Main->Bodovanie1, GameWithPictures("Hra", {"Jozef (png)"}));
+  AddPlayer("Eva");
+  bool emptyAtStart = false, okAtStart = true, okForBlanks = true, openAfterEnter = false;
+  Expect([&](QWidget* prompt) {
+    auto* edit = prompt->findChild<QLineEdit*>("Edit1");
+    auto* ok = prompt->findChild<QPushButton*>("OKBtn");
+    emptyAtStart = edit->text().isEmpty();
+    okAtStart = ok->isEnabled();
+    QTest::keyClicks(edit, "   ");
+    okForBlanks = ok->isEnabled();
+    QTest::keyClick(edit, Qt::Key_Return);
+    openAfterEnter = prompt->isVisible();
+    QTest::keyClick(edit, Qt::Key_Escape);
+  });
+  Click(Main->Button3);
+  Done();
+  EXPECT_TRUE(emptyAtStart);
+  EXPECT_FALSE(okAtStart);
+  EXPECT_FALSE(okForBlanks);
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"Eva"}));
+}
+
 // "Odstrániť" removes the selected name and leaves none selected; the buttons must follow the list,
 // or "Hráme!" starts a game without players.
 TEST_F(ScoringTest, RemovingNamesFollowsTheEnabledRules) {
   Open(Main->Bodovanie1, GameWithPictures("Hra", {"Jozef (png)"}));
   for (const char* name : {"A", "B", "C"}) AddPlayer(name);
+  // A selection by keyboard counts as much as one by mouse.
+  Main->ListBox2->setFocus();
+  QTest::keyClick(Main->ListBox2, Qt::Key_Down);
+  ASSERT_EQ(Main->ListBox2->ItemIndex(), 0);
+  EXPECT_TRUE(Main->Button4->isEnabled());
   ClickItem(Main->ListBox2, "B");
   EXPECT_TRUE(Main->Button4->isEnabled());
   Click(Main->Button4);
@@ -182,6 +214,9 @@ TEST_F(ScoringTest, WrongThenRightGuess) {
     EXPECT_EQ(Score(2), "9");
     EXPECT_EQ(CoveredTiles(), 0);
     EXPECT_TRUE(kit::Visible(Main->BtnDalej));
+    // The go-on button lies over the guess list and the guess and pass buttons.
+    for (QWidget* under : std::initializer_list<QWidget*>{Main->ListBox1, Main->Button1, Main->Button2})
+      EXPECT_EQ(Main->Panel1->childAt(under->geometry().center()), Main->BtnDalej);
     EXPECT_EQ(OnTurn(), c.nextRound);
 
     // The next round: the go-on button hides itself, a new picture is covered, the turn stays where

@@ -82,6 +82,7 @@ TEST_F(WindowTest, StartsIdle) {
   EXPECT_EQ(Main->TimerBlikaj->Interval(), 100);
   EXPECT_EQ(Main->Pole->columnCount(), 2);
   EXPECT_TRUE(Main->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(Main->windowTitle(), "Portrix");
 }
 
 // The menu is the only way into the game: a wrong caption, order or nesting loses a command.
@@ -116,6 +117,15 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   EXPECT_EQ(nova[0]->text(), "Bodovanie");
   EXPECT_EQ(nova[1]->objectName(), "Skre1");
   EXPECT_EQ(nova[1]->text(), "Kufor");
+
+  QString opened;
+  Expect([&opened](QWidget* dialog) {
+    opened = dialog->objectName();
+    dialog->close();
+  });
+  Main->Oprograme1->trigger();
+  Done();
+  EXPECT_EQ(opened, "OPrograme");
 }
 
 // Each command must leave exactly its own panel up, from whichever mode it is chosen; two panels at
@@ -319,6 +329,32 @@ TEST_F(WindowTest, RightPanelTakesRoomOnlyWhenVisible) {
   // The presenter toolbar is not aligned: it lies over the picture's corner and takes no room.
   EXPECT_EQ(Main->Image1->geometry(), client);
   EXPECT_EQ(Main->Panel3->geometry(), QRect(0, 0, 225, 25));
+}
+
+// Tiles left over from presenter mode span the whole width; the players list panel, and the player
+// panel when "Hráme!" fails to draw a picture, must still be on top of them where they overlap, or the
+// user has to uncover tiles to reach "Pridať" or the guess list.
+TEST_F(WindowTest, ModePanelsStayAboveLeftoverTiles) {
+  const auto reachable = [](QWidget* control) {
+    QWidget* top = Main->Client->childAt(control->mapTo(Main->Client, control->rect().center()));
+    return top == control || control->isAncestorOf(top);
+  };
+  Open(Main->Skre1, GameWithPictures("Hra", {"Jozef (png)"}));
+  WaitBannerDown();
+  Open(Main->Bodovanie1, WriteGame("Prazdna", {}));
+  ASSERT_EQ(CoveredTiles(), 100);
+  for (QWidget* control : std::initializer_list<QWidget*>{Main->ListBox2, Main->Button3, Main->Button4, Main->Button5})
+    EXPECT_TRUE(reachable(control)) << control->objectName().toStdString();
+
+  AddPlayer("Eva");
+  QString message;
+  Expect(AcceptError(&message));
+  Click(Main->Button5);
+  Done();
+  ASSERT_EQ(VisiblePanels(), "1");
+  ASSERT_EQ(CoveredTiles(), 100);
+  for (QWidget* control : std::initializer_list<QWidget*>{Main->ListBox1, Main->Button1, Main->Button2, Main->Pole})
+    EXPECT_TRUE(reachable(control)) << control->objectName().toStdString();
 }
 
 }  // namespace
