@@ -1,5 +1,6 @@
 #include "kit/list_box.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 
 #include "data/errors.h"
@@ -10,6 +11,10 @@ namespace kit {
 ListBox::ListBox(QWidget* parent, const QString& name, bool sorted) : QListWidget(parent), sorted_(sorted) {
   setObjectName(name);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Without a language of the user's (the C locale collates by code point, putting "Č" after "Z"),
+  // the game's own language decides.
+  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::Slovak, QLocale::Slovakia) : QLocale();
+  collator_ = QCollator(locale);
   collator_.setCaseSensitivity(Qt::CaseInsensitive);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (programChanges_ == 0 && onClick_) Guard(onClick_);

@@ -175,6 +175,16 @@ TEST(ListBox, SortedListCollatesWithoutRegardToCase) {
   EXPECT_EQ(items[4], "Zuzana (jpg)");
 }
 
+// The C locale orders by code point; names with diacritics must still take their Slovak places.
+TEST(ListBox, WithoutAUserLanguageSortsTheSlovakWay) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale::c());
+  kit::ListBox list(nullptr, "L", true);
+  QLocale::setDefault(previous);
+  for (const char* entry : {"Zuzana", "Čarodejnica", "hora", "chata", "Carmen", "Ivan"}) list.Add(QString::fromUtf8(entry));
+  EXPECT_EQ(list.Items(), (QStringList{"Carmen", "Čarodejnica", "hora", "chata", "Ivan", "Zuzana"}));
+}
+
 TEST(ListBox, UnsortedListKeepsTheOrderOfAdding) {
   kit::ListBox list(nullptr, "L");
   for (const char* entry : {"Zuzana", "adam", "Eva"}) list.Add(entry);
