@@ -92,6 +92,25 @@ TEST_F(PresenterTest, WindowsGameFileFindsItsPictures) {
   ExpectRound("Šimon (bmp)", false);
 }
 
+// The tiles cover the picture area, not the picture: a picture larger than the area must neither grow
+// the area nor the grid, and a tiny one must still lie under a full grid.
+TEST_F(PresenterTest, GridSpansTheAreaWhateverThePictureSize) {
+  WritePicture("Velky.png", 3000, 2000);
+  WritePicture("Maly.png", 8, 6);
+  Open(Main->Skre1, WriteGame("Hra", {"Maly (png)", "Velky (png)"}));
+  const QRect client = Main->Client->rect();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(CurrentEntry.toStdString());
+    EXPECT_EQ(Main->Image1->geometry(), client);
+    EXPECT_EQ(CoveredTiles(), 100);
+    EXPECT_EQ(Tile(1, 1)->x(), (client.width() - 2) / 2 - client.width() / 2);
+    EXPECT_EQ(Tile(10, 10)->width(), client.width() / 10);
+    EXPECT_EQ(Tile(10, 10)->height(), client.height() / 10);
+    WaitBannerDown();
+    Click(Main->Button7);
+  }
+}
+
 // A game opened while presenter mode is on starts its own sequence from the first entry.
 TEST_F(PresenterTest, AnotherGameStartsAgainAtItsFirstEntry) {
   const QString first = GameWithPictures("Prva", {"Jozef (png)", "Karol (png)"});
