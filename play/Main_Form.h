@@ -103,6 +103,7 @@ protected:
 private:
   void OpenGame(bool presenter);
   void ChangeScore(int change);
+  void ShowGoOn();
   void BuildMenu();
   bool shown_ = false;
 };

@@ -63,6 +63,12 @@ void TMain::ChangeScore(int change) {
   Pole->SetCell(1, row, kit::ToQ(Int64ToText(TextToInt(kit::ToStd(Pole->Cell(1, row))) + change)));
 }
 
+void TMain::ShowGoOn() {
+  BtnDalej->show();
+  // The guess button under it must not keep the keyboard: Space would guess again and score twice.
+  BtnDalej->setFocus();
+}
+
 void TMain::PanelClick(kit::Panel* Sender) {
   Button2->setEnabled(true);
   Sender->hide();
@@ -74,7 +80,7 @@ void TMain::PanelClick(kit::Panel* Sender) {
   if (AllUncovered() && !PresenterToolbarShown()) {
     DalsiHrac();
     ShowBanner(QStringLiteral("Bol to ") + CurrentEntry);
-    BtnDalej->show();
+    ShowGoOn();
   }
 }
 
@@ -85,7 +91,7 @@ void TMain::Button1Click() {
     UncoverAll();
     ShowBanner(QStringLiteral("Zisk desiatich bodov!"));
     ChangeScore(10);
-    BtnDalej->show();
+    ShowGoOn();
   } else {
     ChangeScore(-7);
     kit::ShowMessage(QString::fromUtf8(taunts[RandomBetween(1, 5) - 1]));

@@ -218,6 +218,8 @@ TEST_F(ScoringTest, WrongThenRightGuess) {
     for (QWidget* under : std::initializer_list<QWidget*>{Main->ListBox1, Main->Button1, Main->Button2})
       EXPECT_EQ(Main->Panel1->childAt(under->geometry().center()), Main->BtnDalej);
     EXPECT_EQ(OnTurn(), c.nextRound);
+    // The keyboard goes to the go-on button: Space on the guess button under it would score again.
+    EXPECT_EQ(Main->focusWidget(), Main->BtnDalej);
 
     // The next round: the go-on button hides itself, a new picture is covered, the turn stays where
     // the guess left it and the guess stays selected.
