@@ -33,7 +33,8 @@ void CloseUnexpected(QWidget* dialog) {
 }
 }  // namespace
 
-ModalDriver::ModalDriver(int deadlineMs) : hideWatch_(new HideWatch(&lastDialog_)), deadlineMs_(deadlineMs) {
+ModalDriver::ModalDriver(int deadlineMs)
+    : hideWatch_(new HideWatch(&lastDialog_)), deadlineMs_(deadlineMs), base_(QApplication::activeModalWidget()) {
   poll_.setInterval(kPollMs);
   QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
   poll_.start();
@@ -49,6 +50,7 @@ ModalDriver& ModalDriver::Then(Answer answer) {
 
 void ModalDriver::Poll() {
   QWidget* dialog = QApplication::activeModalWidget();
+  if (dialog == base_) dialog = nullptr;
   if (dialog && dialog->isVisible() && dialog != lastDialog_) {
     lastDialog_ = dialog;
     dialog->installEventFilter(hideWatch_.get());

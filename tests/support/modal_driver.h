@@ -37,6 +37,7 @@ private:
   int deadlineMs_;
   int waitedMs_ = 0;
   bool failed_ = false;
+  QPointer<QWidget> base_;  // modal already when armed: where the action starts, not a dialog to answer
 };
 
 // Common answers.

@@ -1,0 +1,21 @@
+#pragma once
+// The picture open dialog: the file open dialog with a preview pane, offering the pictures that
+// LoadPicture reads, all of them together first. Unlike a game, the picked file must exist.
+#include "kit/open_dialog.h"
+
+namespace kit {
+
+class PictureDialog : public OpenDialog {
+  Q_OBJECT
+public:
+  PictureDialog(QObject* parent, const QString& name);
+
+protected:
+  void Prepare(QFileDialog& dialog) override;
+};
+
+// "Všetky obrázky|*.jpg;*.jpeg;...|Obrázky JPEG|*.jpg|..." for PictureExtensions(); the dialog matches
+// the patterns in any letter case.
+QString PictureFilter();
+
+}  // namespace kit

@@ -1,0 +1,13 @@
+#pragma once
+// Failed comparisons of Qt texts print the texts, not their bytes.
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '{';
+  for (qsizetype i = 0; i < texts.size(); ++i) *out << (i ? ", " : "") << '"' << texts[i].toStdString() << '"';
+  *out << '}';
+}
