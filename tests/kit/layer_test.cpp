@@ -107,25 +107,25 @@ TEST(Guard, GuardedSlotKeepsTheEventLoopAlive) {
 
 TEST(Timer, StartingARunningTimerDoesNotRestartItsPeriod) {
   QObject owner;
-  kit::Timer timer(&owner, "T", 300);
+  kit::Timer timer(&owner, "T", 600);
   int ticks = 0;
   timer.OnTimer([&] { ++ticks; });
   timer.Start();
-  QTest::qWait(200);
-  timer.Start();  // a restart would push the first tick to ~500 ms
-  QTest::qWait(200);
+  QTest::qWait(300);
+  timer.Start();  // a restart would push the first tick to ~900 ms
+  QTest::qWait(500);
   EXPECT_EQ(ticks, 1);
 }
 
 TEST(Timer, FirstTickComesOnePeriodAfterTheStartAndStopEnds) {
   QObject owner;
-  kit::Timer timer(&owner, "T", 400);
+  kit::Timer timer(&owner, "T", 1000);
   int ticks = 0;
   timer.OnTimer([&] { ++ticks; });
   timer.Start();
-  QTest::qWait(150);
+  QTest::qWait(300);
   EXPECT_EQ(ticks, 0);
-  QTest::qWait(450);
+  QTest::qWait(1200);
   EXPECT_GE(ticks, 1);
   timer.Stop();
   EXPECT_FALSE(timer.Enabled());

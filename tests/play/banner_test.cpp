@@ -52,7 +52,7 @@ TEST_F(BannerTest, ComesDownAfterItsPeriod) {
 // period: QTimer::start() on a running timer would keep the banner up for another 750 ms.
 TEST_F(BannerTest, SecondBannerDoesNotExtendTheFirst) {
   ShowBanner(QStringLiteral("Strata bodu!"));
-  QTest::qWait(500);
+  QTest::qWait(350);
   ASSERT_TRUE(BannerUp()) << "the first banner came down too early to test";
   QElapsedTimer sinceSecond;
   sinceSecond.start();
