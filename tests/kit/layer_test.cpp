@@ -519,3 +519,17 @@ TEST(Fonts, WindowFontNamesMapToInstalledLookAlikes) {
   EXPECT_TRUE(QFontInfo(kit::MakeFont("Bookman Old Style", 21)).family().contains("Bookman") ||
               QFontInfo(kit::MakeFont("Bookman Old Style", 21)).family().contains("Bonum"));
 }
+
+// Places are given in pixels at 96 dots per inch: on a screen scaled by Qt they keep their numbers and
+// cover that many times more device pixels. ctest runs this once more with QT_SCALE_FACTOR=2.
+TEST(Scaling, PlacesKeepTheirNumbersAndScaleOnTheScreen) {
+  const qreal expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+  QWidget window;
+  window.resize(200, 100);
+  QPushButton* button = kit::MakeButton(&window, "Button1", "Je to on?", {8, 20, 169, 25});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(button->geometry(), QRect(8, 20, 169, 25));
+  EXPECT_DOUBLE_EQ(window.devicePixelRatio(), expected);
+  EXPECT_EQ(window.grab().size(), QSize(200, 100) * expected);
+}
