@@ -19,12 +19,6 @@ void Aligner::SetAlign(QWidget* control, Align align) {
   Realign();
 }
 
-Align Aligner::AlignOf(const QWidget* control) const {
-  for (const Entry& entry : entries_)
-    if (entry.control == control) return entry.align;
-  return Align::None;
-}
-
 void Aligner::Realign() {
   if (realigning_) return;
   realigning_ = true;

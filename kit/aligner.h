@@ -17,7 +17,6 @@ public:
   explicit Aligner(QWidget* area);
 
   void SetAlign(QWidget* control, Align align);
-  Align AlignOf(const QWidget* control) const;
   // Lays the aligned controls out again; runs by itself when the area resizes or a control is shown
   // or hidden.
   void Realign();
