@@ -3,7 +3,6 @@
 // always goes as one argument of its own, never through a shell or a command line built from it, and a
 // missing program is silent.
 #include <QString>
-#include <QStringList>
 
 namespace kit {
 
@@ -13,7 +12,7 @@ public:
 
   // Hands a "mailto:" text to the desktop's mail handler, which opens a new message.
   virtual void OpenMail(const QString& mailto);
-  // Starts the web browser of BrowserCommand() with the text.
+  // Starts the web browser of ChosenBrowser() with the text as its one argument.
   virtual void StartBrowser(const QString& text);
 };
 
@@ -22,15 +21,14 @@ public:
 void SetShell(Shell* shell);
 Shell& CurrentShell();
 
-// The program and arguments that start the user's web browser with the text, the program as a full
-// path; empty when there is none. The browser is the desktop's default (the x-scheme-handler/http entry
-// of the XDG mimeapps.list files and its desktop file's Exec line), else x-www-browser, else the first
-// entry of $BROWSER that names a program by itself.
-QStringList BrowserCommand(const QString& text);
-
-// Splits a desktop file's Exec line into program and arguments and puts the text, as one argument, in
-// place of its %u, %U, %f or %F, or after the other arguments when it has none; other field codes are
-// dropped and %% stands for %. Empty when the line is empty or a quote is left open.
-QStringList ExecArguments(const QString& exec, const QString& text);
+// The web browser that StartBrowser starts: the desktop's default for http links that takes URIs, named
+// by its desktop file id; else x-www-browser, else the first entry of $BROWSER that names a program by
+// itself, as the program's full path. Both are empty when there is none.
+struct Browser {
+  QString desktopId;
+  QString program;
+  bool operator==(const Browser&) const = default;
+};
+Browser ChosenBrowser();
 
 }  // namespace kit

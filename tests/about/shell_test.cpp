@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -16,41 +17,38 @@
 // Texts in failure messages as text rather than bytes.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+namespace kit {
+inline void PrintTo(const Browser& browser, std::ostream* out) {
+  *out << "{desktopId \"" << browser.desktopId.toStdString() << "\", program \"" << browser.program.toStdString() << "\"}";
+}
+}  // namespace kit
+
 namespace {
 
-const QString kText = QStringLiteral("www.example.org/a b;c=$(d)&e='f'");
+class ScratchDesktop;
 
-// Guards against an Exec line split or filled wrongly: the text must stay one argument however it
-// looks, quoted programs must keep their blanks, and unknown field codes must not reach the browser.
-TEST(ExecArguments, PutTheTextInPlaceOfTheFieldCode) {
-  struct Case {
-    const char* exec;
-    QStringList expected;
-  };
-  const Case cases[] = {
-      {"firefox %u", {"firefox", kText}},
-      {"firefox", {"firefox", kText}},
-      {"  firefox\t--new-window   %U  ", {"firefox", "--new-window", kText}},
-      {"\"/opt/My Browser/run\" %f", {"/opt/My Browser/run", kText}},
-      {"env A=1 /usr/bin/b %i %c %k %u", {"env", "A=1", "/usr/bin/b", kText}},
-      {"b --url=%u", {"b", "--url=" + kText}},
-      {"b \"say \\\"hi\\\" \\\\ %u\" 100%%", {"b", "say \"hi\" \\ %u", "100%", kText}},
-      {"", {}},
-      {"   ", {}},
-      {"b \"open", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.exec);
-    EXPECT_EQ(kit::ExecArguments(QString::fromUtf8(c.exec), kText), c.expected);
-  }
-}
+// One desktop: what it holds beyond the common browsers, the browser it must choose, and the program
+// that must receive the text with the arguments before it. Paths are relative to the scratch root.
+struct DesktopCase {
+  const char* name;
+  std::function<void(ScratchDesktop&)> build;
+  const char* desktopId;
+  const char* program;
+  const char* started;
+  QStringList leading;
+};
+void PrintTo(const DesktopCase& c, std::ostream* out) { *out << c.name; }
 
-// A scratch desktop: XDG folders, PATH and $BROWSER of its own, restored afterwards.
-class ScratchDesktop : public ::testing::Test {
-protected:
+// A scratch desktop: XDG folders, PATH, $BROWSER and session of its own, restored afterwards. GLib reads
+// the XDG folders once per process, so a case builds its desktop before the first GIO call and needs a
+// process of its own, which ctest gives every case.
+class ScratchDesktop : public ::testing::TestWithParam<DesktopCase> {
+public:
   void SetUp() override {
+    if (glibSawADesktop) GTEST_SKIP() << "GLib keeps the first case's XDG folders: run each case alone, as ctest does";
+    glibSawADesktop = true;
     ASSERT_TRUE(root_.isValid());
-    for (const char* folder : {"config", "etc", "data/applications", "share/applications", "bin"})
+    for (const char* folder : {"config", "etc", "data/applications", "share/applications", "bin", "run"})
       ASSERT_TRUE(QDir(root_.path()).mkpath(QString::fromLatin1(folder)));
     Set("XDG_CONFIG_HOME", Path("config"));
     Set("XDG_CONFIG_DIRS", Path("etc"));
@@ -59,6 +57,10 @@ protected:
     Set("PATH", Path("bin"));
     Set("BROWSER", std::nullopt);
     Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    // GIO announces a start on the session bus: keep it off the bus of the machine that runs the tests.
+    Set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    Set("DISPLAY", std::nullopt);
+    Set("XDG_RUNTIME_DIR", Path("run"));
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
@@ -73,8 +75,8 @@ protected:
     if (value) qputenv(name, value->toUtf8());
     else qunsetenv(name);
   }
-  QString Path(const QString& relative) const { return root_.filePath(relative); }
-  void Write(const QString& relative, const QByteArray& content, bool executable = false) {
+  QString Path(const char* relative) const { return relative ? root_.filePath(QString::fromUtf8(relative)) : QString(); }
+  void Write(const char* relative, const QByteArray& content, bool executable = false) {
     QFile file(Path(relative));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
@@ -82,71 +84,83 @@ protected:
     if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
   }
   // A browser that writes its arguments, each ended by a NUL byte, next to itself.
-  QString Browser(const QString& relative) {
-    Write(relative, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.arguments\"\n", true);
-    return Path(relative);
+  void Browser(const char* relative) { Write(relative, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.arguments\"\n", true); }
+  void DesktopFile(const char* relative, const QByteArray& exec) {
+    Write(relative, "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + exec + "\n");
   }
-  void DesktopFile(const QString& relative, const QString& exec) {
-    Write(relative, "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + exec.toUtf8() + "\n");
-  }
-  void Defaults(const QString& relative, const QString& handlers) {
-    Write(relative, "[Added Associations]\nx-scheme-handler/http=wrong.desktop;\n\n[Default Applications]\n"
-                    "text/html=wrong.desktop\nx-scheme-handler/http=" + handlers.toUtf8() + "\n");
+  void Defaults(const char* relative, const QByteArray& handlers) {
+    Write(relative, "[Default Applications]\ntext/html=nouri.desktop\nx-scheme-handler/http=" + handlers + "\n");
   }
 
+private:
+  static inline bool glibSawADesktop = false;
   QTemporaryDir root_;
   std::map<std::string, std::optional<QByteArray>> saved_;
 };
 
-// Guards against the wrong order of choice: the desktop's default first (the user's and the current
-// desktop's list before the others, uninstalled defaults passed over), then x-www-browser, then the
-// first entry of $BROWSER that is a program by itself; nothing at all is no browser.
-TEST_F(ScratchDesktop, BrowserCommandChoosesTheDesktopsDefaultFirst) {
-  const QString chosen = Browser("bin/chosen");
-  const QString other = Browser("bin/other");
+const DesktopCase kDesktops[] = {
+    {"UsersListBeforeTheSystems",
+     [](ScratchDesktop& d) {
+       d.Defaults("etc/mimeapps.list", "other.desktop");
+       d.Defaults("config/mimeapps.list", "uninstalled.desktop;broken.desktop;chosen.desktop;");
+     },
+     "chosen.desktop", nullptr, "bin/chosen", {"--new-window"}},
+    {"CurrentDesktopsListFirst",
+     [](ScratchDesktop& d) {
+       d.Set("XDG_CURRENT_DESKTOP", QStringLiteral("Test:Other"));
+       d.Defaults("config/mimeapps.list", "chosen.desktop");
+       d.Defaults("config/test-mimeapps.list", "other.desktop");
+     },
+     "other.desktop", nullptr, "bin/other", {}},
+    {"SystemsList", [](ScratchDesktop& d) { d.Defaults("etc/mimeapps.list", "other.desktop"); },
+     "other.desktop", nullptr, "bin/other", {}},
+    {"XWwwBrowserWhenTheDefaultTakesNoUris",
+     [](ScratchDesktop& d) {
+       d.Defaults("config/mimeapps.list", "nouri.desktop");
+       d.Browser("bin/x-www-browser");
+       d.Set("BROWSER", d.Path("bin/chosen"));
+     },
+     nullptr, "bin/x-www-browser", "bin/x-www-browser", {}},
+    {"FirstBrowserEntryThatIsAProgram",
+     [](ScratchDesktop& d) {
+       d.Set("BROWSER", QStringLiteral("other --private:missing:") + d.Path("bin/chosen") + u':' + d.Path("bin/other"));
+     },
+     nullptr, "bin/chosen", "bin/chosen", {}},
+    {"NoBrowserAtAll", [](ScratchDesktop&) {}, nullptr, nullptr, nullptr, {}},
+};
+
+// Guards against the wrong browser, or a text that reaches it split, changed or through a shell: the
+// desktop's default first (the current desktop's and the user's list before the system's; uninstalled,
+// broken and URI-less defaults passed over), then x-www-browser, then $BROWSER; none at all is silent.
+TEST_P(ScratchDesktop, StartsTheChosenBrowserWithTheTextAsOneArgument) {
+  const DesktopCase& c = GetParam();
+  Browser("bin/chosen");
+  Browser("bin/other");
   DesktopFile("share/applications/chosen.desktop", "chosen --new-window %u");
   DesktopFile("data/applications/other.desktop", "other %u");
-  DesktopFile("data/applications/broken.desktop", "missing-program %u");
-  DesktopFile("share/applications/wrong.desktop", "other %u");
+  DesktopFile("share/applications/broken.desktop", "missing-program %u");
+  DesktopFile("share/applications/nouri.desktop", "other %f");
+  c.build(*this);
 
-  Defaults("etc/mimeapps.list", "other.desktop");
-  Defaults("config/mimeapps.list", "uninstalled.desktop;broken.desktop;chosen.desktop;");
-  EXPECT_EQ(kit::BrowserCommand(kText), (QStringList{chosen, "--new-window", kText})) << "user's list";
+  const kit::Browser expected{c.desktopId ? QString::fromUtf8(c.desktopId) : QString(), Path(c.program)};
+  EXPECT_EQ(kit::ChosenBrowser(), expected);
 
-  Set("XDG_CURRENT_DESKTOP", QStringLiteral("Test:Other"));
-  Defaults("config/test-mimeapps.list", "other.desktop");
-  EXPECT_EQ(kit::BrowserCommand(kText), (QStringList{other, kText})) << "the current desktop's list";
-  Set("XDG_CURRENT_DESKTOP", std::nullopt);
-
-  QFile::remove(Path("config/mimeapps.list"));
-  EXPECT_EQ(kit::BrowserCommand(kText), (QStringList{other, kText})) << "the system's list";
-
-  QFile::remove(Path("etc/mimeapps.list"));
-  Defaults("data/applications/mimeapps.list", "broken.desktop");
-  const QString alternative = Browser("bin/x-www-browser");
-  Set("BROWSER", chosen);
-  EXPECT_EQ(kit::BrowserCommand(kText), (QStringList{alternative, kText})) << "no usable default";
-
-  QFile::remove(alternative);
-  Set("BROWSER", QStringLiteral("other --private:missing:") + chosen + u':' + other);
-  EXPECT_EQ(kit::BrowserCommand(kText), (QStringList{chosen, kText})) << "$BROWSER";
-
-  Set("BROWSER", std::nullopt);
-  EXPECT_EQ(kit::BrowserCommand(kText), QStringList{}) << "no browser at all";
-}
-
-// Guards against the text reaching the browser through a shell, split, or changed on the way.
-TEST_F(ScratchDesktop, StartBrowserPassesTheTextAsOneUnchangedArgument) {
-  const QString browser = Browser("bin/x-www-browser");
   const QString witness = Path("pwned");
-  const QString text = "www.example.org/a b;touch " + witness + " $(touch " + witness + ")&`touch " + witness + "`";
+  const QString text = "www.example.org/a b;touch " + witness + " $(touch " + witness + ")&`touch " + witness +
+                       "` 'q\"%u%%\\";
   kit::Shell().StartBrowser(text);
-  QFile arguments(browser + ".arguments");
+  if (!c.started) return;
+  QFile arguments(Path(c.started) + ".arguments");
   ASSERT_TRUE(QTest::qWaitFor([&] { return arguments.exists() && arguments.size() > 0; }, 10000));
   ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-  EXPECT_EQ(arguments.readAll(), text.toUtf8() + '\0');
+  QByteArray expectedArguments;
+  for (const QString& argument : c.leading + QStringList{text}) expectedArguments += argument.toUtf8() + '\0';
+  EXPECT_EQ(arguments.readAll(), expectedArguments);
   EXPECT_FALSE(QFile::exists(witness));
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScratchDesktop, ::testing::ValuesIn(kDesktops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Receives the URLs that QDesktopServices would hand the desktop's mail handler.
 class MailHandler : public QObject {
