@@ -82,7 +82,7 @@ std::string GameFilePath(const std::string& gameName) {
   return PhotoFolder + "/" + name + ".pxg";
 }
 
-void WriteGameFile(const std::string& path, const std::vector<std::string>& entries) {
+std::string GameFileBytes(const std::vector<std::string>& entries) {
   std::string text;
   for (const std::string& entry : entries) {
     text += entry;
@@ -91,16 +91,18 @@ void WriteGameFile(const std::string& path, const std::vector<std::string>& entr
   // Windows-1250 keeps the files readable by the game on Slovak Windows; UTF-8 only when it must:
   // when a character does not fit, or when the Windows-1250 bytes would themselves pass for UTF-8
   // ("RÚŽENA") and so read back as other letters.
-  const std::optional<std::string> legacy = Utf8ToCp1250(text);
+  std::optional<std::string> legacy = Utf8ToCp1250(text);
   const bool ambiguous = legacy && *legacy != text && IsValidUtf8(*legacy);
-  ReplaceFileContents(path, legacy && !ambiguous ? *legacy : text);
+  return legacy && !ambiguous ? std::move(*legacy) : text;
 }
 
-std::vector<std::string> ReadGameFile(const std::string& path) {
-  const std::string content = ReadWholeFile(path);
+std::vector<std::string> ParseGameFile(std::string_view content) {
   std::vector<std::string> entries;
   std::size_t at = 0;
-  while (at < content.size() && content[at] != kCtrlZ) {
+  while (at < content.size()) {
+    // CR is dropped wherever it stands, so a line that starts with Ctrl-Z after its CRs also ends the file.
+    const std::size_t first = content.find_first_not_of('\r', at);
+    if (first != std::string_view::npos && content[first] == kCtrlZ) break;
     std::string line;
     for (; at < content.size() && content[at] != '\n'; ++at) {
       if (content[at] != '\r') line += content[at];
@@ -115,3 +117,9 @@ std::vector<std::string> ReadGameFile(const std::string& path) {
   }
   return entries;
 }
+
+void WriteGameFile(const std::string& path, const std::vector<std::string>& entries) {
+  ReplaceFileContents(path, GameFileBytes(entries));
+}
+
+std::vector<std::string> ReadGameFile(const std::string& path) { return ParseGameFile(ReadWholeFile(path)); }

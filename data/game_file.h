@@ -2,6 +2,7 @@
 // The photo folder, game entries and game files. An entry is "name (ext)"; its picture is "name.ext" in
 // the photo folder; a game is the file "<game name>.pxg" there, one entry per line.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The full path of the photo folder without a trailing "/"; empty until SetPhotoFolder().
@@ -25,10 +26,19 @@ std::string EntryFileName(const std::string& entry);
 // Raises IoError::InvalidFilename() when the name would lead out of the photo folder.
 std::string GameFilePath(const std::string& gameName);
 
-// Replaces the file at path by the entries, each followed by CR LF, in Windows-1250 when every character
-// has a byte there, else in UTF-8. Raises IoError on failure; the old file then stays as it was.
+// The content of a game file with these entries: each followed by CR LF, in Windows-1250 when every
+// character has a byte there and those bytes would not read back as other UTF-8 text, else in UTF-8.
+std::string GameFileBytes(const std::vector<std::string>& entries);
+
+// The entries of a game file's content, as UTF-8: lines end at LF, CR is dropped, a line starting with
+// Ctrl-Z (CRs aside) ends the file; the whole is UTF-8 when every line is valid UTF-8, else Windows-1250.
+// Cannot fail.
+std::vector<std::string> ParseGameFile(std::string_view content);
+
+// Replaces the file at path by GameFileBytes(entries). Raises IoError on failure; the old file then
+// stays as it was.
 void WriteGameFile(const std::string& path, const std::vector<std::string>& entries);
 
-// The entries of the game file at path, as UTF-8. Raises IoError when the file cannot be read, before
-// returning anything.
+// ParseGameFile of the file at path. Raises IoError when the file cannot be read, before returning
+// anything.
 std::vector<std::string> ReadGameFile(const std::string& path);

@@ -171,6 +171,8 @@ TEST_F(GameFile, ReadsLinesByTheRules) {
       {"trailing lone CR is a line", "A\n\r", {"A", ""}},
       {"Ctrl-Z at a line start ends the file", "A\r\n\x1A" "B\r\n", {"A"}},
       {"Ctrl-Z alone", "\x1A", {}},
+      // Else the entry would start with Ctrl-Z, and saving the game again would lose it and all after it.
+      {"Ctrl-Z after CRs at a line start ends the file", "A\r\n\r\r\x1A" "B\r\nC\r\n", {"A"}},
       {"Ctrl-Z inside a line is kept", "A\x1A" "B\r\n", {"A\x1A" "B"}},
       {"Windows-1250 converted", "Jozef Nov\xE1k (JPG)\r\n\x8A\x9D\x8E\r\n", {"Jozef Novák (JPG)", "ŠťŽ"}},
       {"UTF-8 kept", "Jozef Novák (JPG)\r\n", {"Jozef Novák (JPG)"}},
