@@ -18,17 +18,7 @@
 namespace kit {
 namespace {
 
-enum class Format { Jpeg, Bmp, Icon, Png, Metafile, Unknown };
-
-Format FormatOf(const QString& extension) {
-  const QString lower = extension.toLower();
-  if (lower == u"jpg" || lower == u"jpeg") return Format::Jpeg;
-  if (lower == u"bmp") return Format::Bmp;
-  if (lower == u"ico") return Format::Icon;
-  if (lower == u"png") return Format::Png;
-  if (lower == u"wmf" || lower == u"emf") return Format::Metafile;
-  return Format::Unknown;
-}
+enum class Format { Jpeg, Bmp, Icon, Png };
 
 [[noreturn]] void Fail(const QString& path, const QString& cause) {
   throw PictureError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, cause).toStdString());
@@ -36,6 +26,24 @@ Format FormatOf(const QString& extension) {
 
 [[noreturn]] void FailWithErrno(const QString& path, int err) {
   Fail(path, QString::fromStdString(IoError::FromErrno(err).what()));
+}
+
+// The format of a picture file by its extension in any letter case. Throws PictureError for an
+// extension that LoadPicture does not read.
+Format FormatOf(const QString& path) {
+  // The extension as written, with its dot: "photo." gives ".", "photo" gives nothing.
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot < 0 ? QString() : name.mid(dot);
+  const QString lower = extension.mid(1).toLower();
+  if (lower == u"jpg" || lower == u"jpeg") return Format::Jpeg;
+  if (lower == u"bmp") return Format::Bmp;
+  if (lower == u"ico") return Format::Icon;
+  if (lower == u"png") return Format::Png;
+  if (lower == u"wmf" || lower == u"emf") {
+    Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
+  }
+  throw PictureError(QStringLiteral("Unknown picture file extension (%1)").arg(extension).toStdString());
 }
 
 class FileDescriptor {
@@ -77,7 +85,6 @@ QByteArray ReadFile(const QString& path) {
     filled += n;
   }
   bytes.truncate(filled);
-  if (bytes.isEmpty()) Fail(path, QStringLiteral("The file is empty"));
   return bytes;
 }
 
@@ -89,40 +96,44 @@ void CheckSize(const QString& path, QSize size) {
 
 // Qt's BMP reader gives no size at all for a header beyond its own cap (16384 x 16384 pixels), and
 // fills the rest of a truncated file with whatever memory held: both are judged here from the
-// header. BITMAPCOREHEADER has 16-bit sizes, the later headers 32-bit ones and a compression field.
+// header, read as Qt reads it. BITMAPINFOHEADER and its successors (40, 64, 108, 124 bytes) have 32-bit
+// sizes and a compression field; Qt takes any other size for BITMAPCOREHEADER, with 16-bit signed
+// sizes. The pixels start at the file header's offset, but never before the end of the info header.
 void CheckBmp(const QString& path, const QByteArray& bytes) {
-  if (bytes.size() < 30 || !bytes.startsWith("BM")) return;  // Qt's reader says what is wrong
+  if (bytes.size() < 26 || !bytes.startsWith("BM")) return;  // Qt's reader says what is wrong
   const char* header = bytes.constData() + 14;
   const quint32 headerSize = qFromLittleEndian<quint32>(header);
   qint64 width = 0, height = 0;
   int bitsPerPixel = 0;
   bool uncompressed = true;
-  if (headerSize == 12) {
-    width = qFromLittleEndian<quint16>(header + 4);
-    height = qFromLittleEndian<quint16>(header + 6);
-    bitsPerPixel = qFromLittleEndian<quint16>(header + 10);
-  } else if (headerSize >= 40 && bytes.size() >= 14 + 40) {
+  if (headerSize == 40 || headerSize == 64 || headerSize == 108 || headerSize == 124) {
+    if (bytes.size() < 14 + 40) return;
     width = qFromLittleEndian<qint32>(header + 4);
     height = qAbs(qint64(qFromLittleEndian<qint32>(header + 8)));
     bitsPerPixel = qFromLittleEndian<quint16>(header + 14);
     const quint32 compression = qFromLittleEndian<quint32>(header + 16);
     uncompressed = compression == 0 || compression == 3 || compression == 6;  // RGB, (alpha) bit fields
   } else {
-    return;
+    width = qFromLittleEndian<qint16>(header + 4);
+    height = qAbs(qint64(qFromLittleEndian<qint16>(header + 6)));
+    bitsPerPixel = qFromLittleEndian<quint16>(header + 10);
   }
   if (width <= 0 || height <= 0) return;
   if (!PictureSizeAllowed(width, height)) Fail(path, TooLargeCause(width, height));
 
   const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
-  const qint64 pixelStart = qFromLittleEndian<quint32>(bytes.constData() + 10);
+  const qint64 pixelStart =
+      qMax<qint64>(qFromLittleEndian<quint32>(bytes.constData() + 10), 14 + qint64(headerSize));
   if (uncompressed && pixelStart + stride * height > bytes.size()) {
     Fail(path, QStringLiteral("Premature end of BMP file"));
   }
 }
 
 // Qt's readers for everything but JPEG, the format forced as the extension says, like the JPEG path.
-// An icon holds several images: the largest one is taken.
-QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format) {
+// An icon holds several images: the largest one is taken. With zeroFirst, pixels that the file never
+// sets (skipped by a run-length BMP) are 0, not whatever memory held: Qt's reader writes into an image
+// of the right size and format when it is given one.
+QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format, bool zeroFirst = false) {
   // Qt's own limit is lower than ours and would refuse a large but legal picture with a generic text.
   QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
   QBuffer buffer;
@@ -136,8 +147,18 @@ QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* form
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader.jumpToImage(i)) break;
     CheckSize(path, reader.size());
-    const QImage image = reader.read();
-    if (image.isNull()) Fail(path, reader.errorString());
+    QImage image;
+    if (zeroFirst) {
+      // Qt's allocation limit is not applied to an image it is given: ours must be, before allocating.
+      const qint64 width = reader.size().width();
+      const qint64 height = qAbs(qint64(reader.size().height()));  // a top-down BMP gives it negative
+      if (width > 0 && height > 0 && reader.imageFormat() != QImage::Format_Invalid) {
+        if (!PictureSizeAllowed(width, height)) Fail(path, TooLargeCause(width, height));
+        image = QImage(int(width), int(height), reader.imageFormat());
+        image.fill(0);
+      }
+    }
+    if (!reader.read(&image) || image.isNull()) Fail(path, reader.errorString());
     if (qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height()) largest = image;
   }
   return largest;
@@ -154,19 +175,13 @@ QString TooLargeCause(qint64 width, qint64 height) {
 }
 
 QImage LoadPicture(const QString& path) {
-  // The extension as written, with its dot: "photo." gives ".", "photo" gives nothing.
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(u'.');
-  const QString extension = dot < 0 ? QString() : name.mid(dot);
-  const Format format = FormatOf(extension.mid(1));
-  if (format == Format::Unknown) {
-    throw PictureError(QStringLiteral("Unknown picture file extension (%1)").arg(extension).toStdString());
-  }
-  if (format == Format::Metafile) {
-    Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
-  }
+  FormatOf(path);  // an unknown extension is refused before the file is opened
+  return DecodePicture(ReadFile(path), path);
+}
 
-  const QByteArray bytes = ReadFile(path);
+QImage DecodePicture(const QByteArray& bytes, const QString& path) {
+  const Format format = FormatOf(path);
+  if (bytes.isEmpty()) Fail(path, QStringLiteral("The file is empty"));
   switch (format) {
     case Format::Jpeg: {
       QString cause;
@@ -176,14 +191,11 @@ QImage LoadPicture(const QString& path) {
     }
     case Format::Bmp:
       CheckBmp(path, bytes);
-      return ReadWithQt(path, bytes, "bmp");
+      return ReadWithQt(path, bytes, "bmp", true);
     case Format::Icon:
       return ReadWithQt(path, bytes, "ico");
     case Format::Png:
       return ReadWithQt(path, bytes, "png");
-    case Format::Metafile:
-    case Format::Unknown:
-      break;
   }
   Q_UNREACHABLE();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Loading of picture files for the picture control and the editor's preview.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ QString TooLargeCause(qint64 width, qint64 height);
 // Throws PictureError: "Unknown picture file extension (.xyz)" for an extension it does not know,
 // otherwise 'Cannot load the picture "<path>": <cause>' (missing, unreadable, damaged, too large).
 QImage LoadPicture(const QString& path);
+
+// What LoadPicture makes of `bytes` as the content of the file at path, which is not opened: the same
+// image or the same PictureError, less the errors of reading the file.
+QImage DecodePicture(const QByteArray& bytes, const QString& path);
 
 // The extensions LoadPicture reads, lower case, without the dot, for a file dialog's filter.
 QStringList PictureExtensions();

@@ -241,6 +241,44 @@ QByteArray BmpHeaderClaiming(qint32 width, qint32 height, quint16 bitsPerPixel) 
   return bytes;
 }
 
+// The quadrants as an 8-bit run-length file whose lines end before the white one; palette colour 0 is white.
+QByteArray RunLengthQuadrants() {
+  QByteArray pixels;
+  for (int y = kHeight - 1; y >= 0; --y) {  // bottom row first
+    if (y >= kHeight / 2) {
+      pixels.append("\x20\x03\x00\x00", 4);  // 32 blue, end of line
+    } else {
+      pixels.append("\x20\x01\x20\x02\x00\x00", 6);  // 32 red, 32 green, end of line
+    }
+  }
+  pixels.append("\x00\x01", 2);  // end of picture
+  const QByteArray palette("\xff\xff\xff\0\x00\x00\xff\0\x00\xff\x00\0\xff\x00\x00\0", 16);
+  QByteArray bytes = BmpHeaderClaiming(kWidth, kHeight, 8) + palette + pixels;
+  char* p = bytes.data();
+  qToLittleEndian<quint32>(quint32(bytes.size()), p + 2);
+  qToLittleEndian<quint32>(54 + 16, p + 10);
+  qToLittleEndian<quint32>(1, p + 30);  // BI_RLE8
+  qToLittleEndian<quint32>(quint32(pixels.size()), p + 34);
+  qToLittleEndian<quint32>(4, p + 46);  // colours used
+  return bytes;
+}
+
+// A header size that Qt does not know, which it reads as the 16-bit core header: 64 x 48 pixels at 24
+// bits, and a few bytes where the pixels should be.
+QByteArray UnknownHeaderWithoutPixels() {
+  QByteArray bytes(32, '\0');
+  char* p = bytes.data();
+  p[0] = 'B', p[1] = 'M';
+  qToLittleEndian<quint32>(quint32(bytes.size()), p + 2);
+  qToLittleEndian<quint32>(26, p + 10);
+  qToLittleEndian<quint32>(9984, p + 14);
+  qToLittleEndian<qint16>(kWidth, p + 18);
+  qToLittleEndian<qint16>(-kHeight, p + 20);
+  qToLittleEndian<quint16>(1, p + 22);
+  qToLittleEndian<quint16>(24, p + 24);
+  return bytes;
+}
+
 qsizetype StartOfScan(const QByteArray& jpeg) { return jpeg.indexOf("\xff\xda"); }
 
 // Each test writes its files into a folder of its own.
@@ -294,6 +332,8 @@ const Variant kVariants[] = {
     {"Bmp24", "photo.bmp", [] { return SaveBmp(Quadrants(), 24); }, {64, 48}, Same, 0},
     {"Bmp8Palette", "palette.BMP", [] { return SaveBmp(PaletteQuadrants(), 8); }, {64, 48}, Same, 0},
     {"Bmp8Grey", "grey.bmp", [] { return SaveBmp(GreyQuadrants(), 8); }, {64, 48}, Grey, 0},
+    // Pixels that a run-length file skips must not show whatever memory held.
+    {"Bmp8RunLengthSkipping", "rle.bmp", RunLengthQuadrants, {64, 48}, Same, 0},
     {"Png", "photo.png", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
     {"PngUpperCase", "PHOTO.PNG", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
 };
@@ -394,6 +434,8 @@ const Failure kFailures[] = {
      "Premature end of BMP file"},
     {"TruncatedPaletteBmp", "cut8.bmp", [] { return SaveBmp(PaletteQuadrants(), 8).left(2000); },
      "Premature end of BMP file"},
+    // Read as Qt reads the header, or the picture is whatever memory held.
+    {"BmpUnknownHeaderWithoutPixels", "odd.bmp", UnknownHeaderWithoutPixels, "Premature end of BMP file"},
     {"TruncatedPng", "cut.png", [] { return Save(Noise(64, 64), "png").left(2000); },
      "Unable to read image data"},
     {"Metafile", "drawing.wmf", [] { return QByteArray("\xd7\xcd\xc6\x9a", 4); },
