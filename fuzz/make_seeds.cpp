@@ -1,0 +1,243 @@
+// Writes the seed corpus for the fuzzers into the folder given: small valid game files in both
+// encodings, text pieces, and small JPEG and BMP pictures of the variants the loader reads.
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "data/game_file.h"
+
+namespace {
+
+void Write(const QString& folder, const QString& name, const QByteArray& bytes) {
+  QFile file(folder + "/" + name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", qPrintable(file.fileName()));
+    std::exit(1);
+  }
+}
+
+QByteArray Bytes(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+// Colour stripes and a gradient: some detail for the entropy coder, in a few hundred bytes.
+QImage Pattern(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x / 3 % 2) * 200));
+  }
+  return image;
+}
+
+enum class Jpeg { Colour, Colour444, Grey, Progressive, Cmyk, Ycck, Restarts, Arithmetic, Optimized };
+
+QByteArray EncodeJpeg(const QImage& source, Jpeg kind) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(image.width());
+  cinfo.image_height = JDIMENSION(image.height());
+  const bool grey = kind == Jpeg::Grey;
+  const bool cmyk = kind == Jpeg::Cmyk || kind == Jpeg::Ycck;
+  cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+  cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 50, TRUE);
+  if (kind == Jpeg::Colour444) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+  if (kind == Jpeg::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (kind == Jpeg::Progressive) jpeg_simple_progression(&cinfo);
+  if (kind == Jpeg::Restarts) cinfo.restart_interval = 1;
+  if (kind == Jpeg::Arithmetic) cinfo.arith_code = TRUE;
+  if (kind == Jpeg::Optimized) cinfo.optimize_coding = TRUE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uchar* rgb = image.constScanLine(int(cinfo.next_scanline));
+    for (int x = 0; x < image.width(); ++x) {
+      const uchar* p = rgb + 3 * x;
+      if (grey) {
+        row[size_t(x)] = JSAMPLE(qGray(p[0], p[1], p[2]));
+      } else if (cmyk) {
+        for (int c = 0; c < 3; ++c) row[4 * size_t(x) + c] = p[c];
+        row[4 * size_t(x) + 3] = JSAMPLE(200);
+      } else {
+        for (int c = 0; c < 3; ++c) row[3 * size_t(x) + c] = p[c];
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
+}
+
+QByteArray SaveBmp(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "bmp")) {
+    std::fprintf(stderr, "fuzz_seeds: Qt wrote no BMP\n");
+    std::exit(1);
+  }
+  return bytes;
+}
+
+QImage Indexed(int colours, QImage::Format format) {
+  QImage image(13, 7, format);
+  QList<QRgb> palette;
+  for (int i = 0; i < colours; ++i)
+    palette.append(qRgb(i * 255 / (colours - 1), 80, 255 - i * 255 / (colours - 1)));
+  image.setColorTable(palette);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, uint((x + y) % colours));
+  }
+  return image;
+}
+
+// A BMP file with the given info header, palette and pixel bytes, the offsets filled in.
+QByteArray BmpFile(const QByteArray& infoHeader, const QByteArray& palette, const QByteArray& pixels) {
+  QByteArray bytes(14, '\0');
+  bytes[0] = 'B', bytes[1] = 'M';
+  const quint32 start = quint32(14 + infoHeader.size() + palette.size());
+  qToLittleEndian<quint32>(start + quint32(pixels.size()), bytes.data() + 2);
+  qToLittleEndian<quint32>(start, bytes.data() + 10);
+  return bytes + infoHeader + palette + pixels;
+}
+
+QByteArray InfoHeader(qint32 width, qint32 height, quint16 bits, quint32 compression, quint32 colours) {
+  QByteArray header(40, '\0');
+  char* p = header.data();
+  qToLittleEndian<quint32>(40, p);
+  qToLittleEndian<qint32>(width, p + 4);
+  qToLittleEndian<qint32>(height, p + 8);
+  qToLittleEndian<quint16>(1, p + 12);
+  qToLittleEndian<quint16>(bits, p + 14);
+  qToLittleEndian<quint32>(compression, p + 16);
+  qToLittleEndian<quint32>(colours, p + 32);
+  return header;
+}
+
+// The OS/2 BITMAPCOREHEADER: 16-bit sizes, a palette of 3-byte entries.
+QByteArray CoreBmp() {
+  QByteArray header(12, '\0');
+  qToLittleEndian<quint32>(12, header.data());
+  qToLittleEndian<quint16>(3, header.data() + 4);
+  qToLittleEndian<quint16>(2, header.data() + 6);
+  qToLittleEndian<quint16>(1, header.data() + 8);
+  qToLittleEndian<quint16>(24, header.data() + 10);
+  const QByteArray pixels("\x00\x00\xff\x00\xff\x00\xff\x00\x00\x00\x00\x00"
+                          "\xff\xff\xff\x80\x80\x80\x10\x20\x30\x00\x00\x00", 24);
+  return BmpFile(header, {}, pixels);
+}
+
+QByteArray Palette(int colours) {
+  QByteArray palette;
+  for (int i = 0; i < colours; ++i)
+    palette.append(char(i * 16)).append(char(255 - i * 16)).append('\x40').append('\0');
+  return palette;
+}
+
+// Run-length encoded 8 and 4 bits: runs, an absolute run, a delta, line ends and the end of the picture.
+QByteArray Rle8Bmp() {
+  const QByteArray pixels("\x03\x01\x00\x03\x02\x03\x04\x00\x00\x00\x02\x01\x01\x02\x02\x00\x00\x00\x01", 19);
+  return BmpFile(InfoHeader(6, 3, 8, 1, 16), Palette(16), pixels);
+}
+
+QByteArray Rle4Bmp() {
+  const QByteArray pixels("\x05\x12\x00\x00\x00\x04\x34\x56\x00\x00\x06\x78\x00\x01", 14);
+  return BmpFile(InfoHeader(6, 3, 4, 2, 16), Palette(16), pixels);
+}
+
+// Rows stored top first, as a negative height says.
+QByteArray TopDownBmp() {
+  QByteArray pixels;
+  for (int y = 0; y < 3; ++y) pixels.append("\x10\x20\x30\x40\x50\x60\x00\x00", 8);
+  return BmpFile(InfoHeader(2, -3, 24, 0, 0), {}, pixels);
+}
+
+void WriteGames(const QString& folder) {
+  const std::vector<std::vector<std::string>> games = {
+      {"Jozef Novák (JPG)", "Mária Kováčová (jpeg)"},      // Windows-1250
+      {"Ján (jpg)", "Señor Ďurčo (png)", "Ľudo 😀 (jpg)"},  // UTF-8: a character outside the code page
+      {"RÚŽENA (jpg)"},                                    // UTF-8: Windows-1250 bytes would look like UTF-8
+      {"„Ježo“ – € (bmp)", "", "  ", "Jozef (ml.) Novák (jpg)"},
+      {},
+  };
+  int i = 0;
+  for (const auto& game : games) Write(folder, QString("game%1.pxg").arg(i++), Bytes(GameFileBytes(game)));
+  Write(folder, "lf.pxg", "A (jpg)\nB (png)\n");
+  Write(folder, "ctrl-z.pxg", "A (jpg)\r\n\x1A" "B\r\n\x1A");
+  Write(folder, "bom.pxg", "\xEF\xBB\xBF" "A (jpg)\r\n");
+  Write(folder, "unassigned.pxg", "\x81\x83\x88\x90\x98\xE1 (jpg)\r\n");
+  Write(folder, "mixed.pxg", "\xC3\xA1 (jpg)\r\n\xE1 (jpg)\r\n");
+}
+
+void WriteTexts(const QString& folder) {
+  // FuzzedDataProvider's pieces: a string ends at a backslash followed by another byte; numbers come
+  // from the end.
+  using namespace std::string_literals;  // the numbers hold NUL bytes
+  const std::vector<std::string> texts = {
+      "(\\xJozef (ml.) Nov\xC3\xA1k (jpg)\\x\x02\x00\x00\x01\x00\x01\x02\x03\x04\x05\x06\x07\x08"s,
+      "ab\\xaabbabab\\x\x03\x01\x7f\xff\xff\xff"s,
+      "$\\x  -2147483648 \\x\x01\x80\x00\x00\x00"s,
+      ".\\x0x7FFFFFFF\\x",
+      "((\\x" + std::string(300, '(') + " (jpg)\\x\xff\x01",
+      "\xC5\xA5\\x\xC5\xA5u\xC5\xA5 (\xC5\xA5\\x",
+  };
+  int i = 0;
+  for (const std::string& text : texts) Write(folder, QString("text%1").arg(i++), Bytes(text));
+}
+
+void WritePictures(const QString& folder) {
+  const QImage pattern = Pattern(17, 9);
+  const struct {
+    const char* name;
+    Jpeg kind;
+  } jpegs[] = {{"colour.jpg", Jpeg::Colour},      {"colour444.jpg", Jpeg::Colour444},
+               {"grey.jpg", Jpeg::Grey},          {"progressive.jpg", Jpeg::Progressive},
+               {"cmyk.jpg", Jpeg::Cmyk},          {"ycck.jpg", Jpeg::Ycck},
+               {"restarts.jpg", Jpeg::Restarts},  {"arithmetic.jpg", Jpeg::Arithmetic},
+               {"optimized.jpg", Jpeg::Optimized}};
+  for (const auto& j : jpegs) Write(folder, j.name, EncodeJpeg(pattern, j.kind));
+
+  Write(folder, "rgb24.bmp", SaveBmp(pattern));
+  Write(folder, "argb32.bmp", SaveBmp(pattern.convertToFormat(QImage::Format_ARGB32)));
+  Write(folder, "palette8.bmp", SaveBmp(Indexed(256, QImage::Format_Indexed8)));
+  Write(folder, "palette4.bmp", SaveBmp(Indexed(16, QImage::Format_Indexed8)));
+  Write(folder, "mono.bmp", SaveBmp(Indexed(2, QImage::Format_Mono)));
+  Write(folder, "core.bmp", CoreBmp());
+  Write(folder, "rle8.bmp", Rle8Bmp());
+  Write(folder, "rle4.bmp", Rle4Bmp());
+  Write(folder, "top-down.bmp", TopDownBmp());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
+    return 2;
+  }
+  const QString root = QString::fromLocal8Bit(argv[1]);
+  for (const char* part : {"game_file", "text", "picture"}) QDir(root).mkpath(part);
+  WriteGames(root + "/game_file");
+  WriteTexts(root + "/text");
+  WritePictures(root + "/picture");
+  return 0;
+}
