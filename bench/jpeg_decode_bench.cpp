@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include <jpeglib.h>
 
 #include "kit/jpeg_decoder.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -46,30 +46,11 @@ std::vector<JSAMPLE> Photograph() {
 }
 
 QByteArray Encode(const std::vector<JSAMPLE>& rgb, bool progressive) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(&rgb[size_t(cinfo.next_scanline) * kWidth * 3]);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
+  // Wraps the samples without a copy; the writer then reads the rows as they are.
+  const QImage image(rgb.data(), kWidth, kHeight, kWidth * 3, QImage::Format_RGB888);
+  return EncodeJpeg(image, JpegColour::Rgb, 90, [progressive](jpeg_compress_struct& cinfo) {
+    if (progressive) jpeg_simple_progression(&cinfo);
+  });
 }
 
 QByteArray files[2];  // baseline, progressive

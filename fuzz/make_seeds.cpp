@@ -9,12 +9,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "data/game_file.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -35,56 +37,6 @@ QImage Pattern(int w, int h) {
     for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x / 3 % 2) * 200));
   }
   return image;
-}
-
-enum class Jpeg { Colour, Colour444, Grey, Progressive, Cmyk, Ycck, Restarts, Arithmetic, Optimized };
-
-QByteArray EncodeJpeg(const QImage& source, Jpeg kind) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(image.width());
-  cinfo.image_height = JDIMENSION(image.height());
-  const bool grey = kind == Jpeg::Grey;
-  const bool cmyk = kind == Jpeg::Cmyk || kind == Jpeg::Ycck;
-  cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 50, TRUE);
-  if (kind == Jpeg::Colour444) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-  if (kind == Jpeg::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-  if (kind == Jpeg::Progressive) jpeg_simple_progression(&cinfo);
-  if (kind == Jpeg::Restarts) cinfo.restart_interval = 1;
-  if (kind == Jpeg::Arithmetic) cinfo.arith_code = TRUE;
-  if (kind == Jpeg::Optimized) cinfo.optimize_coding = TRUE;
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(image.width()) * 4);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uchar* rgb = image.constScanLine(int(cinfo.next_scanline));
-    for (int x = 0; x < image.width(); ++x) {
-      const uchar* p = rgb + 3 * x;
-      if (grey) {
-        row[size_t(x)] = JSAMPLE(qGray(p[0], p[1], p[2]));
-      } else if (cmyk) {
-        for (int c = 0; c < 3; ++c) row[4 * size_t(x) + c] = p[c];
-        row[4 * size_t(x) + 3] = JSAMPLE(200);
-      } else {
-        for (int c = 0; c < 3; ++c) row[3 * size_t(x) + c] = p[c];
-      }
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
 }
 
 QByteArray SaveBmp(const QImage& image) {
@@ -206,15 +158,25 @@ void WriteTexts(const QString& folder) {
 
 void WritePictures(const QString& folder) {
   const QImage pattern = Pattern(17, 9);
+  using Configure = std::function<void(jpeg_compress_struct&)>;
   const struct {
     const char* name;
-    Jpeg kind;
-  } jpegs[] = {{"colour.jpg", Jpeg::Colour},      {"colour444.jpg", Jpeg::Colour444},
-               {"grey.jpg", Jpeg::Grey},          {"progressive.jpg", Jpeg::Progressive},
-               {"cmyk.jpg", Jpeg::Cmyk},          {"ycck.jpg", Jpeg::Ycck},
-               {"restarts.jpg", Jpeg::Restarts},  {"arithmetic.jpg", Jpeg::Arithmetic},
-               {"optimized.jpg", Jpeg::Optimized}};
-  for (const auto& j : jpegs) Write(folder, j.name, EncodeJpeg(pattern, j.kind));
+    JpegColour colour;
+    Configure configure;
+  } jpegs[] = {
+      {"colour.jpg", JpegColour::Rgb, {}},
+      {"colour444.jpg", JpegColour::Rgb,
+       [](jpeg_compress_struct& c) { c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1; }},
+      {"grey.jpg", JpegColour::Grey, {}},
+      {"progressive.jpg", JpegColour::Rgb, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }},
+      {"cmyk.jpg", JpegColour::Cmyk, {}},
+      {"ycck.jpg", JpegColour::Ycck, {}},
+      {"restarts.jpg", JpegColour::Rgb, [](jpeg_compress_struct& c) { c.restart_interval = 1; }},
+      {"arithmetic.jpg", JpegColour::Rgb, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }},
+      {"optimized.jpg", JpegColour::Rgb, [](jpeg_compress_struct& c) { c.optimize_coding = TRUE; }},
+  };
+  // Quality 50 keeps the seeds small; a K of 200 gives the CMYK conversion some black to work with.
+  for (const auto& j : jpegs) Write(folder, j.name, EncodeJpeg(pattern, j.colour, 50, j.configure, 200));
 
   Write(folder, "rgb24.bmp", SaveBmp(pattern));
   Write(folder, "argb32.bmp", SaveBmp(pattern.convertToFormat(QImage::Format_ARGB32)));

@@ -21,6 +21,7 @@
 #include <jpeglib.h>
 
 #include "kit/picture_loader.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -81,55 +82,20 @@ std::vector<jpeg_scan_info> EndlessScans() {
 
 // Encodes with libjpeg itself, since Qt's writer makes neither CMYK nor a chosen scan script.
 QByteArray EncodeJpeg(const QImage& source, JpegKind kind) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(image.width());
-  cinfo.image_height = JDIMENSION(image.height());
-  const bool grey = kind == JpegKind::Grey;
-  const bool cmyk = kind == JpegKind::Cmyk || kind == JpegKind::Ycck;
-  cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  if (kind == JpegKind::Cmyk) jpeg_set_colorspace(&cinfo, JCS_CMYK);
-  if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-  if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+  const JpegColour colour = kind == JpegKind::Grey   ? JpegColour::Grey
+                            : kind == JpegKind::Cmyk ? JpegColour::Cmyk
+                            : kind == JpegKind::Ycck ? JpegColour::Ycck
+                                                     : JpegColour::Rgb;
+  // Lives until the encoding returns: libjpeg reads the script until the last scan is written.
   std::vector<jpeg_scan_info> scans;
-  if (kind == JpegKind::ManyScans) {
-    scans = EndlessScans();
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = int(scans.size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(image.width()) * 4);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uchar* rgb = image.constScanLine(int(cinfo.next_scanline));
-    for (int x = 0; x < image.width(); ++x) {
-      const uchar r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
-      if (grey) {
-        row[size_t(x)] = JSAMPLE(qGray(r, g, b));
-      } else if (cmyk) {
-        // Adobe's inverted CMYK with no black: the stored C, M, Y are the red, green, blue.
-        row[4 * size_t(x)] = r, row[4 * size_t(x) + 1] = g, row[4 * size_t(x) + 2] = b;
-        row[4 * size_t(x) + 3] = 255;
-      } else {
-        row[3 * size_t(x)] = r, row[3 * size_t(x) + 1] = g, row[3 * size_t(x) + 2] = b;
-      }
+  if (kind == JpegKind::ManyScans) scans = EndlessScans();
+  return ::EncodeJpeg(source, colour, 95, [&](jpeg_compress_struct& cinfo) {
+    if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+    if (!scans.empty()) {
+      cinfo.scan_info = scans.data();
+      cinfo.num_scans = int(scans.size());
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
+  });
 }
 
 QByteArray Save(const QImage& image, const char* format) {
