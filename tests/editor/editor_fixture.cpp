@@ -40,14 +40,6 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return files;
 }
 
-ModalDriver::Answer AcceptError(QString* text) {
-  return [text](QWidget* dialog) {
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
-    EXPECT_EQ(box->icon(), QMessageBox::Critical);
-    testing_support::AcceptMessage(text)(dialog);
-  };
-}
 
 void EditorTest::TearDown() {
   if (mounted_) ::umount2(PhotoFolder.c_str(), MNT_DETACH);

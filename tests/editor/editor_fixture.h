@@ -23,8 +23,7 @@ std::string Bytes(const std::filesystem::path& path);
 // under "". Tells whether anything in or around the photo folder was lost or left behind.
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder);
 
-// Answers an error message box: checks the error symbol and records the text.
-ModalDriver::Answer AcceptError(QString* text);
+using testing_support::AcceptError;
 
 class EditorTest : public testing_support::ProgramTest {
 protected:

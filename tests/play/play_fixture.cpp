@@ -106,15 +106,5 @@ QString PlayTest::VisiblePanels() const {
   return panels;
 }
 
-ModalDriver::Answer AcceptError(QString* text) {
-  return [text](QWidget* dialog) {
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
-    EXPECT_EQ(box->icon(), QMessageBox::Critical);
-    EXPECT_EQ(box->windowTitle(), kit::ProgramTitle());
-    if (text) *text = box->text();
-    box->button(QMessageBox::Ok)->click();
-  };
-}
 
 }  // namespace play_testing

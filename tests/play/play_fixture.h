@@ -62,7 +62,6 @@ protected:
   QHash<QString, QSize> sizes_;
 };
 
-// Answers an error message box: checks the error symbol and records the text.
-ModalDriver::Answer AcceptError(QString* text);
+using testing_support::AcceptError;
 
 }  // namespace play_testing

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "kit/application.h"
+
 namespace testing_support {
 namespace {
 constexpr int kPollMs = 10;
@@ -104,6 +106,16 @@ ModalDriver::Answer AcceptMessage(QString* text) {
     ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
     if (text) *text = box->text();
     box->button(QMessageBox::Ok)->click();
+  };
+}
+
+ModalDriver::Answer AcceptError(QString* text) {
+  return [text](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr) << "not a message box: " << dialog->objectName().toStdString();
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), kit::ProgramTitle());
+    AcceptMessage(text)(dialog);
   };
 }
 

@@ -47,6 +47,8 @@ ModalDriver::Answer ClickButton(const QString& objectName);
 ModalDriver::Answer TypeAndClick(const QString& editName, const QString& text, const QString& buttonName);
 // A message box: records its text and presses OK.
 ModalDriver::Answer AcceptMessage(QString* text = nullptr);
+// An error box: checks the error symbol and the program's title, records its text and presses OK.
+ModalDriver::Answer AcceptError(QString* text = nullptr);
 // A file dialog: chooses the path (as if typed) and accepts; an empty path cancels.
 ModalDriver::Answer ChooseFile(const QString& path);
 ModalDriver::Answer CancelDialog();
