@@ -19,6 +19,7 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
+#include "play/host_keys.h"
 
 TMain* Main = nullptr;
 
@@ -112,6 +113,10 @@ TMain::TMain() {
   Panel3->hide();
   Button6 = kit::MakeButton(Panel3, QStringLiteral("Button6"), QStringLiteral("Odkry celý obrázok"), {0, 0, 113, 25});
   Button7 = kit::MakeButton(Panel3, QStringLiteral("Button7"), QStringLiteral("Ďalší obrázok"), {112, 0, 113, 25});
+  CallBox = new kit::Panel(Client, QStringLiteral("CallBox"));
+  CallBox->setGeometry(233, 0, 57, 25);
+  CallBox->setFont(kit::MakeFont(QStringLiteral("Bookman Old Style"), 15));
+  CallBox->hide();
 
   BuildMenu();
   OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
@@ -122,8 +127,8 @@ TMain::TMain() {
   // The client area of the window when it is not maximised.
   resize(556, 369 + menuBar()->sizeHint().height());
 
-  kit::OnClick(Button1, [this] { Button1Click(); });
-  kit::OnClick(Button2, [this] { Button2Click(); });
+  kit::OnClick(Button1, [this] { Undoable([this] { Button1Click(); }); });
+  kit::OnClick(Button2, [this] { Undoable([this] { Button2Click(); }); });
   kit::OnClick(Button3, [this] { Button3Click(); });
   kit::OnClick(Button4, [this] { Button4Click(); });
   kit::OnClick(Button5, [this] { Button5Click(); });
@@ -134,6 +139,7 @@ TMain::TMain() {
   ListBox2->OnClick([this] { ListBox2Click(); });
   TimerText->OnTimer([this] { TimerTextTimer(); });
   TimerBlikaj->OnTimer([this] { TimerBlikajTimer(); });
+  new HostKeys(this);
 }
 
 void TMain::BuildMenu() {

@@ -1,6 +1,9 @@
 #pragma once
 // The game window: the stage of both ways to play, its menu and its four modes.
 #include <QMainWindow>
+#include <functional>
+
+#include "play/round_history.h"
 
 class QAction;
 class QLabel;
@@ -49,6 +52,8 @@ public:
   kit::Panel* Panel3;
   QPushButton* Button6;
   QPushButton* Button7;
+  // The tile being called from the keyboard in presenter mode.
+  kit::Panel* CallBox;
 
   QMenu* Hra2;
   QMenu* Hra1;
@@ -97,6 +102,11 @@ public:
   void PanelClick(kit::Panel* Sender);
   void DalsiHrac();
 
+  // Taking back the steps of a scoring round; a new picture starts the round's history afresh.
+  RoundHistory History;
+  void Undo();
+  void Redo();
+
 protected:
   void showEvent(QShowEvent* event) override;
 
@@ -104,6 +114,10 @@ private:
   void OpenGame(bool presenter);
   void ChangeScore(int change);
   void ShowGoOn();
+  // Runs a tile click, guess or pass so that scoring play can take it back.
+  void Undoable(const std::function<void()>& action);
+  RoundState SaveRound() const;
+  void RestoreRound(const RoundState& state);
   void BuildMenu();
   bool shown_ = false;
 };
@@ -122,4 +136,6 @@ bool AllUncovered();
 
 // Picture rounds and the banner.
 void NextPicture();
+// Presenter order one entry back, the first wrapping to the last; no banner.
+void PreviousPicture();
 void ShowBanner(const QString& text);

@@ -20,7 +20,7 @@ void TMain::FormCreate() {
   for (int r = 1; r <= 10; ++r) {
     for (int c = 1; c <= 10; ++c) {
       auto* tile = new kit::Panel(Client, TileName(r, c));
-      tile->OnClick([this](kit::Panel* sender) { PanelClick(sender); });
+      tile->OnClick([this](kit::Panel* sender) { Undoable([this, sender] { PanelClick(sender); }); });
       tile->hide();
       tile->setFont(font);
       tile->SetCaption(QChar(64 + r) + QStringLiteral(" ") + kit::ToQ(Int64ToText(c)));

@@ -14,24 +14,22 @@ QString CurrentEntry;
 
 namespace {
 
-void ChooseEntry() {
+QString ChooseEntry() {
   kit::ListBox* list = Main->ListBox1;
-  if (Main->PlayerPanelShown()) {
-    // Scoring play draws at random; the list's selection is the players' guess and stays.
-    CurrentEntry = list->Item(RandomBetween(1, list->Count()) - 1);
-    return;
-  }
+  // Scoring play draws at random; the list's selection is the players' guess and stays.
+  if (Main->PlayerPanelShown()) return list->Item(RandomBetween(1, list->Count()) - 1);
   // Presenter order: the selection is the place in the sequence.
   const int selected = list->ItemIndex();
   list->SetItemIndex(selected < 0 || selected == list->Count() - 1 ? 0 : selected + 1);
   if (list->ItemIndex() == 0) ShowBanner(QStringLiteral("Hráme od začiatku."));
-  CurrentEntry = list->Item(list->ItemIndex());
+  return list->Item(list->ItemIndex());
 }
 
-}  // namespace
-
-void NextPicture() {
-  ChooseEntry();
+// A new round: the entry's picture loaded, placed and covered.
+void LoadAndCover(const QString& entry) {
+  CurrentEntry = entry;
+  // Nothing of the round before can be taken back once its picture is gone.
+  Main->History.Clear();
   kit::PictureBox* area = Main->Image1;
   area->hide();
   area->LoadFromFile(kit::ToQ(PhotoFolder) + u'/' + kit::ToQ(EntryFileName(kit::ToStd(CurrentEntry))));
@@ -41,6 +39,17 @@ void NextPicture() {
   CoverPicture();
   area->show();
   Main->Panel3->raise();
+}
+
+}  // namespace
+
+void NextPicture() { LoadAndCover(ChooseEntry()); }
+
+void PreviousPicture() {
+  kit::ListBox* list = Main->ListBox1;
+  const int selected = list->ItemIndex();
+  list->SetItemIndex(selected <= 0 ? list->Count() - 1 : selected - 1);
+  LoadAndCover(list->Item(list->ItemIndex()));
 }
 
 void TMain::Button6Click() { UncoverAll(); }

@@ -1,0 +1,167 @@
+// The host's keys: one filter over the application's key events that acts only on keys meant for the
+// game window, never while a dialog or a menu is open.
+#include "play/host_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "kit/guard.h"
+#include "kit/panel.h"
+#include "kit/timer.h"
+#include "play/Main_Form.h"
+
+namespace {
+
+bool IsLetter(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
+bool IsDigit(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
+
+// A row A to J, then nothing, or a column on its way to 1 to 10 without a leading zero.
+bool CanBecomeTile(const QString& call) {
+  if (call.isEmpty() || call[0] < u'A' || call[0] > u'J') return false;
+  const QString column = call.mid(1);
+  if (column.isEmpty()) return true;
+  for (QChar c : column)
+    if (!c.isDigit()) return false;
+  return column[0] != u'0' && column.toInt() <= 10;
+}
+
+}  // namespace
+
+HostKeys::HostKeys(TMain* window) : QObject(window), window_(window) {
+  setObjectName(QStringLiteral("HostKeys"));
+  timer_ = new kit::Timer(this, QStringLiteral("TimerCall"), 3000);
+  timer_->OnTimer([this] { DropCall(); });
+  qApp->installEventFilter(this);
+}
+
+bool HostKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    // The focused control saw no press of a key taken here, so it gets no release either.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (!taken_.contains(key)) return false;
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) taken_.remove(key);
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress || !ForGameWindow(watched)) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const std::function<void()> action = Action(*key);
+  if (!action) return false;
+  taken_.insert(key->key());
+  kit::Guard(action);
+  return true;
+}
+
+bool HostKeys::ForGameWindow(QObject* watched) const {
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  // The menu bar keeps its arrows and letters while the user walks its menus.
+  return widget && widget->window() == window_ && !qobject_cast<const QMenuBar*>(widget) &&
+         !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+std::function<void()> HostKeys::Action(const QKeyEvent& key) {
+  if (window_->PresenterToolbarShown()) return PresenterAction(key);
+  if (window_->PlayerPanelShown()) return ScoringAction(key);
+  return {};
+}
+
+std::function<void()> HostKeys::PresenterAction(const QKeyEvent& key) {
+  // Shortcuts with Ctrl, Alt or Meta are not the host's; Shift only makes capitals.
+  if ((key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) return {};
+  const int k = key.key();
+  if (!call_.isEmpty()) {
+    switch (k) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return [this] { MakeCall(); };
+      case Qt::Key_Escape:
+        return [this] { DropCall(); };
+      case Qt::Key_Backspace:
+        return [this] { TakeBackCharacter(); };
+      case Qt::Key_Space:
+        // "C 7" as the tiles read: the blank is part of typing the call, not a press of the toolbar.
+        return [this] { ShowCall(); };
+      default:
+        if (IsLetter(k) || IsDigit(k)) return [this, k] { Type(QChar(k)); };
+    }
+  }
+  switch (k) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+    case Qt::Key_N:
+      return [this] {
+        DropCall();
+        window_->Button7Click();
+      };
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+      return [this] {
+        DropCall();
+        PreviousPicture();
+      };
+    case Qt::Key_O:
+    case Qt::Key_End:
+      return [this] {
+        DropCall();
+        window_->Button6Click();
+      };
+    default:
+      if (k >= Qt::Key_A && k <= Qt::Key_J) return [this, k] { Type(QChar(k)); };
+      return {};
+  }
+}
+
+std::function<void()> HostKeys::ScoringAction(const QKeyEvent& key) const {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  const bool undo = modifiers == Qt::ControlModifier && key.key() == Qt::Key_Z;
+  const bool redo = (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Y) ||
+                    (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_Z);
+  if (undo) return [this] { window_->Undo(); };
+  if (redo) return [this] { window_->Redo(); };
+  return {};
+}
+
+void HostKeys::Type(QChar character) {
+  const QString call = call_ + character;
+  // A call that can no longer name a tile is dropped whole rather than guessed at.
+  if (!CanBecomeTile(call)) {
+    DropCall();
+    return;
+  }
+  call_ = call;
+  ShowCall();
+}
+
+void HostKeys::TakeBackCharacter() {
+  call_.chop(1);
+  if (call_.isEmpty()) {
+    DropCall();
+  } else {
+    ShowCall();
+  }
+}
+
+void HostKeys::ShowCall() {
+  kit::Panel* box = window_->CallBox;
+  box->SetCaption(call_.size() > 1 ? call_.left(1) + u' ' + call_.mid(1) : call_);
+  box->show();
+  box->raise();
+  // Three seconds from the last key, not from the first.
+  timer_->Stop();
+  timer_->Start();
+}
+
+void HostKeys::DropCall() {
+  call_.clear();
+  window_->CallBox->hide();
+  timer_->Stop();
+}
+
+void HostKeys::MakeCall() {
+  const QString call = call_;
+  DropCall();
+  // A row without its column names no tile.
+  if (call.size() < 2) return;
+  kit::Panel* tile = Tile(call[0].unicode() - u'A' + 1, call.mid(1).toInt());
+  if (kit::Visible(tile)) window_->PanelClick(tile);
+}
