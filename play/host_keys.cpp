@@ -43,10 +43,14 @@ bool HostKeys::eventFilter(QObject* watched, QEvent* event) {
     if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) taken_.remove(key);
     return true;
   }
-  if (event->type() != QEvent::KeyPress || !ForGameWindow(watched)) return false;
+  if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  const std::function<void()> action = Action(*key);
-  if (!action) return false;
+  const std::function<void()> action = ForGameWindow(watched) ? Action(*key) : nullptr;
+  if (!action) {
+    // A press left to the controls gets its release too, even if an earlier release went astray.
+    taken_.remove(key->key());
+    return false;
+  }
   taken_.insert(key->key());
   kit::Guard(action);
   return true;
