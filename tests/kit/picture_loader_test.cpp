@@ -25,6 +25,7 @@
 #include "kit/picture_loader.h"
 #include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -176,11 +177,6 @@ void Append16(QByteArray& bytes, quint16 value) {
   bytes.append(char(value >> 8)).append(char(value & 0xff));
 }
 
-void Append32(QByteArray& bytes, quint32 value) {
-  Append16(bytes, quint16(value >> 16));
-  Append16(bytes, quint16(value & 0xffff));
-}
-
 // SOI, DQT, SOF0 and SOS as an encoder would write them, then a little data: a few hundred bytes
 // that claim any size.
 QByteArray JpegHeaderClaiming(quint16 width, quint16 height, char precision = 8) {
@@ -259,98 +255,6 @@ QByteArray UnknownHeaderWithoutPixels() {
 
 qsizetype StartOfScan(const QByteArray& jpeg) { return jpeg.indexOf("\xff\xda"); }
 
-// A big-endian TIFF block with an orientation tag, as EXIF carries it (without the "Exif\0\0" header).
-QByteArray ExifBlock(int orientation) {
-  QByteArray tiff("MM\0*", 4);
-  Append32(tiff, 8);   // the first directory
-  Append16(tiff, 1);   // one entry
-  Append16(tiff, 0x0112), Append16(tiff, 3), Append32(tiff, 1);
-  Append16(tiff, quint16(orientation)), Append16(tiff, 0);
-  Append32(tiff, 0);   // no further directory
-  return tiff;
-}
-
-// The JPEG with an EXIF segment right after its start, as cameras write it.
-QByteArray JpegWithOrientation(const QByteArray& jpeg, int orientation) {
-  const QByteArray exif = QByteArray("Exif\0\0", 6) + ExifBlock(orientation);
-  QByteArray segment("\xff\xe1", 2);
-  Append16(segment, quint16(2 + exif.size()));
-  return jpeg.left(2) + segment + exif + jpeg.mid(2);
-}
-
-// The JPEG with an ICC profile in one APP2 segment.
-QByteArray JpegWithProfile(const QByteArray& jpeg, const QByteArray& icc) {
-  const QByteArray payload = QByteArray("ICC_PROFILE\0\1\1", 14) + icc;
-  QByteArray segment("\xff\xe2", 2);
-  Append16(segment, quint16(2 + payload.size()));
-  return jpeg.left(2) + segment + payload + jpeg.mid(2);
-}
-
-void AppendLittle32(QByteArray& bytes, quint32 value) {
-  char le[4];
-  qToLittleEndian<quint32>(value, le);
-  bytes.append(le, 4);
-}
-
-void AppendChunk(QByteArray& riff, const char* fourcc, const QByteArray& payload) {
-  riff.append(fourcc, 4);
-  AppendLittle32(riff, quint32(payload.size()));
-  riff.append(payload);
-  if (payload.size() % 2) riff.append('\0');
-}
-
-// Qt's simple WebP file rewritten in the extended form, with an ICC profile and EXIF as phones and
-// editors write them.
-QByteArray WebpWith(const QByteArray& simple, QSize size, const QByteArray& icc, const QByteArray& exif) {
-  QByteArray header(10, '\0');
-  header[0] = char((icc.isEmpty() ? 0 : 0x20) | (exif.isEmpty() ? 0 : 0x08));
-  qToLittleEndian<quint32>(quint32(size.width() - 1), header.data() + 4);
-  qToLittleEndian<quint32>(quint32(size.height() - 1), header.data() + 7);
-  QByteArray body("WEBP", 4);
-  AppendChunk(body, "VP8X", header.left(10));
-  if (!icc.isEmpty()) AppendChunk(body, "ICCP", icc);
-  body.append(simple.mid(12));  // the image chunk as Qt wrote it
-  if (!exif.isEmpty()) AppendChunk(body, "EXIF", exif);
-  QByteArray riff("RIFF", 4);
-  AppendLittle32(riff, quint32(body.size()));
-  return riff + body;
-}
-
-// A GIF whose pixels are coded without compression: a clear code before every second pixel keeps the
-// LZW codes 3 bits wide. Each frame is a picture of at most four colours (the palette).
-QByteArray Gif(const std::vector<QImage>& frames, const QList<QRgb>& palette) {
-  const int w = frames.front().width(), h = frames.front().height();
-  QByteArray gif("GIF89a", 6);
-  gif.append(char(w & 0xff)).append(char(w >> 8)).append(char(h & 0xff)).append(char(h >> 8));
-  gif.append(char(0x81)).append('\0').append('\0');  // a global table of 4 colours
-  for (int i = 0; i < 4; ++i) gif.append(char(qRed(palette[i]))).append(char(qGreen(palette[i]))).append(char(qBlue(palette[i])));
-  for (const QImage& frame : frames) {
-    gif.append("\x2c\0\0\0\0", 5);
-    gif.append(char(w & 0xff)).append(char(w >> 8)).append(char(h & 0xff)).append(char(h >> 8)).append('\0');
-    QByteArray codes;
-    quint32 buffer = 0;
-    int bits = 0;
-    const auto put = [&](int code) {
-      buffer |= quint32(code) << bits;
-      bits += 3;
-      while (bits >= 8) codes.append(char(buffer & 0xff)), buffer >>= 8, bits -= 8;
-    };
-    for (int i = 0; i < w * h; ++i) {
-      if (i % 2 == 0) put(4);
-      put(int(palette.indexOf(frame.pixel(i % w, i / w))));
-    }
-    put(5);
-    if (bits > 0) codes.append(char(buffer & 0xff));
-    gif.append(char(2));  // the smallest code size
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-      const QByteArray block = codes.mid(at, 255);
-      gif.append(char(block.size())).append(block);
-    }
-    gif.append('\0');
-  }
-  return gif.append(';');
-}
-
 QByteArray GifQuadrants(bool secondFrame = false) {
   const QList<QRgb> palette(std::begin(kColours), std::end(kColours));
   std::vector<QImage> frames{Quadrants()};
@@ -360,8 +264,7 @@ QByteArray GifQuadrants(bool secondFrame = false) {
 
 // A little-endian TIFF of 8-bit grey pixels whose header claims any size, its one strip left out.
 QByteArray TiffHeaderClaiming(quint32 width, quint32 height) {
-  QByteArray tiff("II*\0", 4);
-  AppendLittle32(tiff, 8);
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
   const quint16 entries[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3}, {273, 4}, {278, 4}, {279, 4}};
   const quint32 values[] = {width, height, 8, 1, 1, 200, height, width * height};
   char count[2];
@@ -380,7 +283,7 @@ QByteArray TiffHeaderClaiming(quint32 width, quint32 height) {
     }
     tiff.append(entry, 12);
   }
-  AppendLittle32(tiff, 0);
+  tiff.append(QByteArray(4, '\0'));  // no further directory
   return tiff + QByteArray(200 - tiff.size() + 64, '\x80');
 }
 
@@ -390,11 +293,7 @@ QByteArray WebpHeaderClaiming(quint32 width, quint32 height) {
   lossless[0] = '\x2f';
   qToLittleEndian<quint32>((width - 1) | ((height - 1) << 14), lossless.data() + 1);
   lossless.append(QByteArray(64, '\x55'));
-  QByteArray body("WEBP", 4);
-  AppendChunk(body, "VP8L", lossless);
-  QByteArray riff("RIFF", 4);
-  AppendLittle32(riff, quint32(body.size()));
-  return riff + body;
+  return WebpFile("VP8L", lossless);
 }
 
 HeifOptions Heif(int orientation, const QByteArray& icc = {}, int nclxPrimaries = 0) {
