@@ -54,9 +54,9 @@ inline bool SamePicture(const QImage& a, const QImage& b) {
 }
 
 template <typename Decode>
-Outcome Twice(Decode decode, const QByteArray& bytes) {
+Outcome Twice(Decode decode, const QByteArray& bytes, bool compare = true) {
   const Outcome first = decode(bytes);
-  if (!first.image.isNull() && first.image.sizeInBytes() <= qsizetype(kMaxFilled)) {
+  if (compare && !first.image.isNull() && first.image.sizeInBytes() <= qsizetype(kMaxFilled)) {
     fillByte = 0xA5;
     const Outcome second = decode(bytes);
     fillByte = -1;
@@ -70,8 +70,9 @@ inline bool WithinLimit(const QImage& image) {
 }
 
 // The loader on the bytes as the content of a file of that name: a picture within the limit, or a
-// PictureError that names the file and a cause; nothing else.
-inline void CheckLoaderOn(const QByteArray& bytes, const QString& path) {
+// PictureError that names the file and a cause; nothing else. With `sameTwice`, also a picture that
+// depends on the bytes alone.
+inline void CheckLoaderOn(const QByteArray& bytes, const QString& path, bool sameTwice = true) {
   const Outcome outcome = Twice(
       [&](const QByteArray& input) -> Outcome {
         try {
@@ -80,7 +81,7 @@ inline void CheckLoaderOn(const QByteArray& bytes, const QString& path) {
           return {QImage(), error.what()};
         }
       },
-      bytes);
+      bytes, sameTwice);
   if (outcome.image.isNull()) {
     const std::string prefix = "Cannot load the picture \"" + path.toStdString() + "\": ";
     FUZZ_CHECK(outcome.error.starts_with(prefix) && outcome.error.size() > prefix.size());

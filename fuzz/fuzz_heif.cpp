@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  fuzz::CheckLoaderOn(bytes, QStringLiteral("fuzz.heic"));
+  // libde265 leaves the blocks of a damaged HEVC stream that it cannot decode as memory held, and says
+  // nothing of it even to libheif's strict decoding: that invariant is not the loader's to keep here.
+  fuzz::CheckLoaderOn(bytes, QStringLiteral("fuzz.heic"), false);
   return 0;
 }

@@ -25,6 +25,7 @@ void FreeContext(heif_context* context) { heif_context_free(context); }
 void FreeHandle(heif_image_handle* handle) { heif_image_handle_release(handle); }
 void FreeImage(heif_image* image) { heif_image_release(image); }
 void FreeOptions(heif_decoding_options* options) { heif_decoding_options_free(options); }
+void FreeNclx(heif_color_profile_nclx* nclx) { heif_nclx_color_profile_free(nclx); }
 
 QString CauseOf(const heif_error& error) { return QString::fromUtf8(error.message).trimmed(); }
 
@@ -38,11 +39,12 @@ QColorSpace ColourSpaceOf(const heif_image_handle* handle) {
       return QColorSpace::fromIccProfile(icc);
     }
     case heif_color_profile_type_nclx: {
-      heif_color_profile_nclx* nclx = nullptr;
-      if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return {};
-      const QColorSpace space = ColourSpaceOfNclx(nclx->color_primaries, nclx->transfer_characteristics);
-      heif_nclx_color_profile_free(nclx);
-      return space;
+      heif_color_profile_nclx* rawNclx = nullptr;
+      const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &rawNclx);
+      // libheif can hand out the description together with an error about one of its values.
+      const Owned<heif_color_profile_nclx, FreeNclx> nclx(rawNclx);
+      if (error.code != heif_error_Ok || !nclx) return {};
+      return ColourSpaceOfNclx(nclx->color_primaries, nclx->transfer_characteristics);
     }
     default:
       return {};
@@ -80,6 +82,8 @@ QImage DecodeHeif(QByteArrayView data, QString* cause) {
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
   // The defaults apply the file's rotation and mirroring, so the picture comes out the way up it was taken.
   const Owned<heif_decoding_options, FreeOptions> options(heif_decoding_options_alloc());
+  // Otherwise damaged data gives a picture partly made of whatever memory held, and only a warning.
+  options->strict_decoding = 1;
   heif_image* rawImage = nullptr;
   error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                             options.get());
@@ -92,8 +96,14 @@ QImage DecodeHeif(QByteArrayView data, QString* cause) {
   const uint8_t* pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
   const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
   const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-  if (!pixels || w <= 0 || h <= 0 || !PictureSizeAllowed(w, h)) {
+  if (!pixels || w <= 0 || h <= 0) {
     *cause = QStringLiteral("The picture has no pixels that can be shown");
+    return {};
+  }
+  // A damaged file can decode to more rows than it codes, which libheif leaves as whatever memory held.
+  if (w != width || h != height) {
+    *cause = QStringLiteral("The picture is damaged: it decodes to %1 x %2 pixels, not the %3 x %4 it states")
+                 .arg(w).arg(h).arg(width).arg(height);
     return {};
   }
   QImage image(w, h, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
