@@ -19,8 +19,8 @@
 #include "kit/controls.h"
 #include "kit/events.h"
 #include "kit/list_box.h"
-#include "kit/picture_box.h"
 #include "kit/message_box.h"
+#include "kit/picture_box.h"
 #include "kit/picture_dialog.h"
 #include "kit/picture_loader.h"
 #include "kit/scaled_picture.h"
@@ -122,13 +122,13 @@ void TNova::Button1Click() {
   if (Nazov->ShowModal() != kit::ResultOk) return;
   const std::string picked = kit::ToStd(OpenPictureDialog1->FileName);
   const std::string name = kit::ToStd(Nazov->Edit1->text());
+  // The picture takes the person's name in the photo folder; neither the name nor an extension cut out
+  // of a dotted folder may lead out of it.
+  CheckFileNamePart(name);
   // The scaled picture when the user wants one, or nothing: the picked file is then copied as it is.
   const std::optional<kit::EncodedPicture> scaled = OfferScaledCopy(OpenPictureDialog1->FileName);
   const std::string extension = scaled ? kit::ToStd(scaled->extension) : ExtensionOf(picked);
   const std::string fileName = name + "." + extension;
-  // The picture takes the person's name in the photo folder; neither the name nor an extension cut out
-  // of a dotted folder may lead out of it.
-  CheckFileNamePart(name);
   CheckFileNamePart(fileName);
   std::error_code ignored;
   // A folder that cannot be made is reported by the copy into it.

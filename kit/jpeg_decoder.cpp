@@ -60,7 +60,7 @@ void MonitorScans(j_common_ptr cinfo) {
 enum class Outcome { Decoded, Failed, TooLarge, OutOfMemory };
 
 // CMYK from an Adobe application (the Adobe marker, which YCCK always has) is stored inverted: 255 means
-// no ink. Without that marker 0 means no ink, as the JPEG standard counts.
+// no ink. Without that marker the values count ink upwards, 0 meaning none.
 void CmykToRgb32(uchar* row, JDIMENSION width, bool inverted) {
   auto* out = reinterpret_cast<QRgb*>(row);
   const int flip = inverted ? 0 : 255;

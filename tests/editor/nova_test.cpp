@@ -25,6 +25,8 @@
 #include "kit/text.h"
 #include "play/Main_Form.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -677,6 +679,43 @@ TEST_F(EditorTest, PictureThatFitsIsCopiedWithoutAQuestion) {
   const QString source = Source(QStringLiteral("fits.png"), room.width(), room.height());
   InNewGame([&] { AddPicture(source, QStringLiteral("Jana")); });  // an unexpected question fails here
   EXPECT_EQ(Bytes(Photo("Jana.png")), Bytes(kit::ToStd(source)));
+}
+
+// Guards against judging a photograph by its stored size: one stored sideways that fits only as stored
+// must be asked about with its turned size, and stored the way up it was taken.
+TEST_F(EditorTest, PictureIsJudgedAndScaledTheWayUpItWasTaken) {
+  const QSize room = Main->ScoringPictureRoom(Nova->screen());
+  // Fits the room as stored, not turned.
+  const QSize stored = room.width() < room.height() ? QSize(room.width() - 15, room.width() + 10)
+                                                    : QSize(room.height() + 10, room.height() - 15);
+  ASSERT_TRUE(stored.width() <= room.width() && stored.height() <= room.height());
+  QImage image(stored, QImage::Format_RGB32);
+  image.fill(QColor(200, 40, 40));
+  for (int y = 0; y < stored.height(); ++y) {
+    for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, Qt::blue);  // the left edge, turned to the top
+  }
+  const QString source = Source(QStringLiteral("IMG_0002.JPG"));
+  {
+    std::ofstream out(kit::ToStd(source), std::ios::binary | std::ios::trunc);
+    const QByteArray bytes = JpegWithOrientation(EncodeJpeg(image, JpegColour::Rgb, 90), 6);
+    out.write(bytes.constData(), bytes.size());
+  }
+  const QSize turned = stored.transposed();
+  const QSize fitted = turned.scaled(room, Qt::KeepAspectRatio);
+  QString question;
+  InNewGame([&] {
+    AddPicture(source, QStringLiteral("Jana"), [&](QWidget* box) {
+      question = qobject_cast<QMessageBox*>(box)->text();
+      testing_support::ClickButton(QStringLiteral("Yes"))(box);
+    });
+  });
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Fotografia má %1 × %2 bodov").arg(turned.width()).arg(turned.height())))
+      << question.toStdString();
+  const QImage scaled = kit::LoadPicture(kit::ToQ(Photo("Jana.jpg").string()));
+  EXPECT_EQ(scaled.size(), fitted);
+  const QColor top = scaled.pixelColor(fitted.width() / 2, 3), bottom = scaled.pixelColor(fitted.width() / 2, fitted.height() - 4);
+  EXPECT_GT(top.blue(), top.red()) << "the stored left edge is the top";
+  EXPECT_GT(bottom.red(), bottom.blue());
 }
 
 }  // namespace
