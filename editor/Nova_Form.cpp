@@ -157,7 +157,8 @@ std::optional<kit::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
   if (picture.width() <= room.width() && picture.height() <= room.height()) return std::nullopt;
   const QSize fitted = kit::FittingSize(picture.size(), room);
   const QString question =
-      QStringLiteral("Fotografia má %1 × %2 bodov a na obrazovku sa nezmestí celá. Uložiť ju zmenšenú na %3 × %4 bodov?")
+      QStringLiteral("Fotografia má %1 × %2 bodov a na obrazovku sa nezmestí celá. "
+                     "Uložiť ju zmenšenú na %3 × %4 bodov?")
           .arg(picture.width())
           .arg(picture.height())
           .arg(fitted.width())

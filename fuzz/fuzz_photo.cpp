@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(orientation >= 1 && orientation <= 8);
   const int webpOrientation = kit::ExifOrientation(kit::WebpExif(bytes));
   FUZZ_CHECK(webpOrientation >= 1 && webpOrientation <= 8);
-  for (const char* name : {"fuzz.webp", "fuzz.tif", "fuzz.gif"}) fuzz::CheckLoaderOn(bytes, QString::fromLatin1(name));
+  for (const char* name : {"fuzz.webp", "fuzz.tif", "fuzz.gif"}) {
+    fuzz::CheckLoaderOn(bytes, QString::fromLatin1(name));
+  }
   return 0;
 }

@@ -69,7 +69,9 @@ QString PictureFilter() {
   }
   // A format the loader learns before this table does is still offered, under its extension.
   for (const QString& extension : readable) {
-    if (!named.contains(extension)) entries << QStringLiteral("Obrázky ") + extension.toUpper() << Patterns({extension});
+    if (!named.contains(extension)) {
+      entries << QStringLiteral("Obrázky ") + extension.toUpper() << Patterns({extension});
+    }
   }
   return entries.join(u'|');
 }

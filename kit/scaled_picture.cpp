@@ -38,7 +38,8 @@ EncodedPicture EncodeScaled(const QImage& picture, QSize size) {
   QImageWriter writer(&buffer, transparent ? "png" : "jpeg");
   if (!transparent) writer.setQuality(92);
   if (!writer.write(transparent ? scaled : scaled.convertToFormat(QImage::Format_RGB32))) {
-    throw PictureError(QStringLiteral("Cannot encode the scaled picture: %1").arg(writer.errorString()).toStdString());
+    throw PictureError(
+        QStringLiteral("Cannot encode the scaled picture: %1").arg(writer.errorString()).toStdString());
   }
   return encoded;
 }

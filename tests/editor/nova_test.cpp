@@ -656,11 +656,14 @@ TEST_P(AddingABigPicture, AsksAndStoresTheAnsweredPicture) {
   const QImage scaled = kit::LoadPicture(kit::ToQ(stored.string()));
   EXPECT_EQ(scaled.size(), fitted);
   EXPECT_EQ(scaled.hasAlphaChannel(), row.transparent);
-  const QColor corner = scaled.pixelColor(5, 5), middle = scaled.pixelColor(fitted.width() / 2, fitted.height() / 2);
+  const QColor corner = scaled.pixelColor(5, 5);
+  const QColor middle = scaled.pixelColor(fitted.width() / 2, fitted.height() / 2);
   EXPECT_GT(corner.blue(), corner.red()) << "the picture keeps its way up";
   EXPECT_NEAR(middle.red(), 200, 6);
   EXPECT_NEAR(middle.green(), 40, 6);
-  if (row.transparent) EXPECT_NEAR(middle.alpha(), 100, 2);
+  if (row.transparent) {
+    EXPECT_NEAR(middle.alpha(), 100, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -709,11 +712,12 @@ TEST_F(EditorTest, PictureIsJudgedAndScaledTheWayUpItWasTaken) {
       testing_support::ClickButton(QStringLiteral("Yes"))(box);
     });
   });
-  EXPECT_TRUE(question.startsWith(QStringLiteral("Fotografia má %1 × %2 bodov").arg(turned.width()).arg(turned.height())))
-      << question.toStdString();
+  const QString asked = QStringLiteral("Fotografia má %1 × %2 bodov").arg(turned.width()).arg(turned.height());
+  EXPECT_TRUE(question.startsWith(asked)) << question.toStdString();
   const QImage scaled = kit::LoadPicture(kit::ToQ(Photo("Jana.jpg").string()));
   EXPECT_EQ(scaled.size(), fitted);
-  const QColor top = scaled.pixelColor(fitted.width() / 2, 3), bottom = scaled.pixelColor(fitted.width() / 2, fitted.height() - 4);
+  const QColor top = scaled.pixelColor(fitted.width() / 2, 3);
+  const QColor bottom = scaled.pixelColor(fitted.width() / 2, fitted.height() - 4);
   EXPECT_GT(top.blue(), top.red()) << "the stored left edge is the top";
   EXPECT_GT(bottom.red(), bottom.blue());
 }

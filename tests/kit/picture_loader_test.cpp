@@ -492,15 +492,17 @@ class LoadOriented : public PictureFiles, public ::testing::WithParamInterface<O
 TEST_P(LoadOriented, ShowsThePictureTheWayUpItWasTaken) {
   const Oriented& o = GetParam();
   static const char* kNames[] = {"photo.jpg", "photo.tif", "photo.webp", "photo.heic"};
-  const QImage image = kit::LoadPicture(Write(kNames[int(o.container)], StoredWithOrientation(o.container, o.orientation)));
+  const QImage image =
+      kit::LoadPicture(Write(kNames[int(o.container)], StoredWithOrientation(o.container, o.orientation)));
   const QSize turned = o.orientation >= 5 ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight);
   ASSERT_EQ(image.size(), turned);
   const QImage stored = Quadrants();
-  for (const QPoint at : {QPoint(turned.width() / 4, turned.height() / 4), QPoint(turned.width() * 3 / 4, turned.height() / 4),
-                          QPoint(turned.width() / 4, turned.height() * 3 / 4),
-                          QPoint(turned.width() * 3 / 4, turned.height() * 3 / 4)}) {
+  const int w = turned.width(), h = turned.height();
+  for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w * 3 / 4, h / 4), QPoint(w / 4, h * 3 / 4),
+                          QPoint(w * 3 / 4, h * 3 / 4)}) {
     const QRgb got = image.pixel(at), want = stored.pixel(StoredPoint(o.orientation, at.x(), at.y()));
-    SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y() << " got " << std::hex << got << " want " << want);
+    SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y() << " got " << std::hex << got
+                                    << " want " << want);
     EXPECT_NEAR(qRed(got), qRed(want), 16);
     EXPECT_NEAR(qGreen(got), qGreen(want), 16);
     EXPECT_NEAR(qBlue(got), qBlue(want), 16);

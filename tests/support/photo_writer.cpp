@@ -78,7 +78,9 @@ QByteArray Gif(const std::vector<QImage>& frames, const QList<QRgb>& palette) {
   QByteArray gif("GIF89a", 6);
   gif.append(char(w & 0xff)).append(char(w >> 8)).append(char(h & 0xff)).append(char(h >> 8));
   gif.append(char(0x81)).append('\0').append('\0');  // a global table of 4 colours
-  for (int i = 0; i < 4; ++i) gif.append(char(qRed(palette[i]))).append(char(qGreen(palette[i]))).append(char(qBlue(palette[i])));
+  for (int i = 0; i < 4; ++i) {
+    gif.append(char(qRed(palette[i]))).append(char(qGreen(palette[i]))).append(char(qBlue(palette[i])));
+  }
   for (const QImage& frame : frames) {
     gif.append("\x2c\0\0\0\0", 5);
     gif.append(char(w & 0xff)).append(char(w >> 8)).append(char(h & 0xff)).append(char(h >> 8)).append('\0');
