@@ -82,7 +82,7 @@ QImage DecodeHeif(QByteArrayView data, QString* cause) {
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
   // The defaults apply the file's rotation and mirroring, so the picture comes out the way up it was taken.
   const Owned<heif_decoding_options, FreeOptions> options(heif_decoding_options_alloc());
-  // Otherwise damaged data gives a picture partly made of whatever memory held, and only a warning.
+  // Damaged data that libheif notices is an error, not a picture that merely carries a warning.
   options->strict_decoding = 1;
   heif_image* rawImage = nullptr;
   error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
