@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -148,6 +150,28 @@ std::string ExtensionOf(const std::string& name) {
   return dot == std::string::npos ? std::string{} : name.substr(dot + 1);
 }
 
+namespace {
+
+// Writes what `read` gives, block by block, into the replacement and puts it in place: the callback runs
+// before each block, the pause after it, and a last pass reads nothing.
+template <typename Read>
+void WriteInBlocks(Replacement& out, std::uint64_t total, Read read, const CopyProgress& onBlock) {
+  std::uint64_t written = 0;
+  char buffer[kBlockSize];
+  for (;;) {
+    if (onBlock) onBlock(written, total);
+    const std::size_t got = read(buffer, sizeof buffer);
+    WriteAll(out.fd(), buffer, got);
+    written += got;
+    // The pause lets the window breathe between blocks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (got == 0) break;
+  }
+  out.Commit();
+}
+
+}  // namespace
+
 void CopyFileBlocks(const std::string& source, const std::string& target, const CopyProgress& onBlock) {
   const ReadOnlyFile in(source);
   struct stat from {};
@@ -156,19 +180,23 @@ void CopyFileBlocks(const std::string& source, const std::string& target, const 
   if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) return;
 
   Replacement out(target);
-  const auto total = static_cast<std::uint64_t>(from.st_size);
-  std::uint64_t copied = 0;
-  char buffer[kBlockSize];
-  for (;;) {
-    if (onBlock) onBlock(copied, total);
-    const std::size_t got = ReadSome(in.fd(), buffer, sizeof buffer);
-    WriteAll(out.fd(), buffer, got);
-    copied += got;
-    // The pause lets the window breathe between blocks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (got == 0) break;
-  }
-  out.Commit();
+  WriteInBlocks(
+      out, static_cast<std::uint64_t>(from.st_size),
+      [&](char* buffer, std::size_t size) { return ReadSome(in.fd(), buffer, size); }, onBlock);
+}
+
+void WriteFileBlocks(const std::string& target, std::string_view bytes, const CopyProgress& onBlock) {
+  Replacement out(target);
+  std::size_t at = 0;
+  WriteInBlocks(
+      out, bytes.size(),
+      [&](char* buffer, std::size_t size) {
+        const std::size_t got = std::min(size, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, got);
+        at += got;
+        return got;
+      },
+      onBlock);
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {

@@ -30,6 +30,12 @@ using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t tota
 // target stays as it was and no partial file is left behind.
 void CopyFileBlocks(const std::string& source, const std::string& target, const CopyProgress& onBlock = {});
 
+// Writes `bytes` as the file target in the same way: 2048-byte blocks, onBlock before each (bytes written
+// so far and the whole size), the old target replaced only once the new one is complete and on disk.
+// Raises IoError on any failure; an exception thrown by onBlock comes out unchanged. Either way the old
+// target stays as it was and no partial file is left behind.
+void WriteFileBlocks(const std::string& target, std::string_view bytes, const CopyProgress& onBlock = {});
+
 // Makes `bytes` the whole content of the file at path, atomically: the old file, if any, stays as it was
 // until the new one is complete and on disk. The new file keeps the old one's mode, else 0666 less umask.
 // Raises IoError on any failure, with the old file untouched and no temporary file left.

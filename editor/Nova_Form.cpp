@@ -19,9 +19,13 @@
 #include "kit/controls.h"
 #include "kit/events.h"
 #include "kit/list_box.h"
+#include "kit/message_box.h"
 #include "kit/picture_box.h"
 #include "kit/picture_dialog.h"
+#include "kit/picture_loader.h"
+#include "kit/scaled_picture.h"
 #include "kit/text.h"
+#include "play/Main_Form.h"
 
 TNova* Nova = nullptr;
 
@@ -118,20 +122,52 @@ void TNova::Button1Click() {
   if (Nazov->ShowModal() != kit::ResultOk) return;
   const std::string picked = kit::ToStd(OpenPictureDialog1->FileName);
   const std::string name = kit::ToStd(Nazov->Edit1->text());
-  const std::string fileName = name + "." + ExtensionOf(picked);
   // The picture takes the person's name in the photo folder; neither the name nor an extension cut out
   // of a dotted folder may lead out of it.
   CheckFileNamePart(name);
+  // The scaled picture when the user wants one, or nothing: the picked file is then copied as it is.
+  const std::optional<kit::EncodedPicture> scaled = OfferScaledCopy(OpenPictureDialog1->FileName);
+  const std::string extension = scaled ? kit::ToStd(scaled->extension) : ExtensionOf(picked);
+  const std::string fileName = name + "." + extension;
   CheckFileNamePart(fileName);
   std::error_code ignored;
   // A folder that cannot be made is reported by the copy into it.
   std::filesystem::create_directory(PhotoFolder, ignored);
-  CopyPicture(picked, PhotoFolder + "/" + fileName);
-  ListBox1->Add(kit::ToQ(MakeEntry(name, picked)));
+  const std::string target = PhotoFolder + "/" + fileName;
+  WithProgress([&](const ::CopyProgress& onBlock) {
+    if (scaled) {
+      WriteFileBlocks(target, std::string_view(scaled->bytes.constData(), size_t(scaled->bytes.size())), onBlock);
+    } else {
+      CopyFileBlocks(picked, target, onBlock);
+    }
+  });
+  ListBox1->Add(kit::ToQ(MakeEntry(name, fileName)));
   Button4->setEnabled(true);
 }
 
-void TNova::CopyPicture(const std::string& source, const std::string& target) {
+std::optional<kit::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
+  QImage picture;
+  try {
+    picture = kit::LoadPicture(path);
+  } catch (const kit::PictureError&) {
+    return std::nullopt;  // copied as it is, as always; the preview and play say what is wrong with it
+  }
+  // The game shows a picture at its own size: one larger than the picture area shows only its middle.
+  const QSize room = Main->ScoringPictureRoom(screen());
+  if (picture.width() <= room.width() && picture.height() <= room.height()) return std::nullopt;
+  const QSize fitted = kit::FittingSize(picture.size(), room);
+  const QString question =
+      QStringLiteral("Fotografia má %1 × %2 bodov a na obrazovku sa nezmestí celá. "
+                     "Uložiť ju zmenšenú na %3 × %4 bodov?")
+          .arg(picture.width())
+          .arg(picture.height())
+          .arg(fitted.width())
+          .arg(fitted.height());
+  if (!kit::AskYesNo(question)) return std::nullopt;
+  return kit::EncodeScaled(picture, fitted);
+}
+
+void TNova::WithProgress(const std::function<void(const ::CopyProgress&)>& write) {
   // Events run between the blocks: nothing of the editor may act on a game that is half added.
   copying_ = true;
   CopyProgress->setValue(0);
@@ -142,7 +178,7 @@ void TNova::CopyPicture(const std::string& source, const std::string& target) {
     copying_ = false;
   });
   const HeldControls held{Edit1, ListBox1, Button1, Button2, Button3, Button4, Button5};
-  CopyFileBlocks(source, target, [this](std::uint64_t copied, std::uint64_t total) {
+  write([this](std::uint64_t copied, std::uint64_t total) {
     CopyProgress->setValue(total == 0 ? kProgressSteps : int(copied * kProgressSteps / total));
     kit::ProcessPendingEvents();
   });

@@ -1,8 +1,12 @@
 #pragma once
 // The game editor: builds a game from picture files and saves it as a game file.
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "data/MSubory.h"
 #include "kit/dialog.h"
+#include "kit/scaled_picture.h"
 
 class QCloseEvent;
 class QFrame;
@@ -56,7 +60,11 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void CopyPicture(const std::string& source, const std::string& target);
+  // Asks, for a picture larger than the picture area of scoring play on this screen, whether to store it
+  // scaled down to fit; the scaled picture when the answer is "Áno", nothing otherwise.
+  std::optional<kit::EncodedPicture> OfferScaledCopy(const QString& path);
+  // Runs the write of a picture into the photo folder with its progress shown and the editor held.
+  void WithProgress(const std::function<void(const ::CopyProgress&)>& write);
   bool copying_ = false;
 };
 

@@ -1,7 +1,8 @@
 // Writes the seed corpus for the fuzzers into the folder given: small valid game files in both
-// encodings, text pieces, and small JPEG and BMP pictures of the variants the loader reads.
+// encodings, text pieces, and small pictures of the variants the loader reads.
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,9 @@
 #include <jpeglib.h>
 
 #include "data/game_file.h"
+#include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -39,16 +42,18 @@ QImage Pattern(int w, int h) {
   return image;
 }
 
-QByteArray SaveBmp(const QImage& image) {
+QByteArray Save(const QImage& image, const char* format, int quality = -1) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "bmp")) {
-    std::fprintf(stderr, "fuzz_seeds: Qt wrote no BMP\n");
+  if (!image.save(&buffer, format, quality)) {
+    std::fprintf(stderr, "fuzz_seeds: Qt wrote no %s\n", format);
     std::exit(1);
   }
   return bytes;
 }
+
+QByteArray SaveBmp(const QImage& image) { return Save(image, "bmp"); }
 
 QImage Indexed(int colours, QImage::Format format) {
   QImage image(13, 7, format);
@@ -121,6 +126,53 @@ QByteArray TopDownBmp() {
   QByteArray pixels;
   for (int y = 0; y < 3; ++y) pixels.append("\x10\x20\x30\x40\x50\x60\x00\x00", 8);
   return BmpFile(InfoHeader(2, -3, 24, 0, 0), {}, pixels);
+}
+
+// HEIC and AVIF with the rotations, colour descriptions and alpha that phones write.
+void WriteHeifs(const QString& folder) {
+  const QImage pattern = Pattern(16, 8);
+  HeifOptions turned;
+  turned.orientation = 6;
+  HeifOptions profiled;
+  profiled.icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+  HeifOptions described;
+  described.nclxPrimaries = 12;
+  HeifOptions transparent;
+  transparent.alpha = true;
+  const struct {
+    const char* name;
+    HeifCodec codec;
+    HeifOptions options;
+  } heifs[] = {
+      {"plain.heic", HeifCodec::Hevc, {}},      {"turned.heic", HeifCodec::Hevc, turned},
+      {"p3.heic", HeifCodec::Hevc, profiled},   {"nclx.heic", HeifCodec::Hevc, described},
+      {"alpha.heic", HeifCodec::Hevc, transparent}, {"plain.avif", HeifCodec::Av1, {}},
+  };
+  for (const auto& h : heifs) {
+    const QByteArray bytes = EncodeHeif(pattern.convertToFormat(QImage::Format_ARGB32), h.codec, h.options);
+    if (!bytes.isEmpty()) Write(folder, h.name, bytes);
+  }
+}
+
+// WebP, TIFF, GIF and a JPEG with what phones and cameras add to them: EXIF orientation and profiles.
+void WritePhotos(const QString& folder) {
+  const QImage pattern = Pattern(16, 8);
+  QImage p3 = pattern;
+  p3.setColorSpace(QColorSpace::DisplayP3);
+  const QByteArray icc = p3.colorSpace().iccProfile();
+  Write(folder, "lossless.webp", Save(pattern, "webp", 100));
+  Write(folder, "lossy.webp", Save(pattern, "webp", 50));
+  Write(folder, "extended.webp", WebpWith(Save(pattern, "webp", 100), pattern.size(), icc, ExifBlock(8)));
+  Write(folder, "plain.tif", Save(pattern, "tiff"));
+  Write(folder, "p3.tif", Save(p3, "tiff"));
+  QList<QRgb> palette{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+  QImage frame(8, 4, QImage::Format_RGB32);
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, palette[(x + y) % 4]);
+  }
+  Write(folder, "two-frames.gif", Gif({frame, frame.mirrored(true, false)}, palette));
+  Write(folder, "turned.jpg",
+        JpegWithProfile(JpegWithOrientation(EncodeJpeg(pattern, JpegColour::Rgb, 50), 6), icc));
 }
 
 void WriteGames(const QString& folder) {
@@ -197,9 +249,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString root = QString::fromLocal8Bit(argv[1]);
-  for (const char* part : {"game_file", "text", "picture"}) QDir(root).mkpath(part);
+  for (const char* part : {"game_file", "text", "picture", "heif", "photo"}) QDir(root).mkpath(part);
   WriteGames(root + "/game_file");
   WriteTexts(root + "/text");
   WritePictures(root + "/picture");
+  WriteHeifs(root + "/heif");
+  WritePhotos(root + "/photo");
   return 0;
 }

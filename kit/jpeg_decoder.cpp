@@ -2,13 +2,17 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "kit/picture_loader.h"
+#include <QByteArray>
+#include <QColorSpace>
+
+#include "kit/picture_limits.h"
 
 namespace kit {
 namespace {
@@ -55,12 +59,14 @@ void MonitorScans(j_common_ptr cinfo) {
 
 enum class Outcome { Decoded, Failed, TooLarge, OutOfMemory };
 
-// Adobe CMYK, as Photoshop writes it, is stored inverted: 255 means no ink.
-void CmykToRgb32(uchar* row, JDIMENSION width) {
+// CMYK from an Adobe application (the Adobe marker, which YCCK always has) is stored inverted: 255 means
+// no ink. Without that marker the values count ink upwards, 0 meaning none.
+void CmykToRgb32(uchar* row, JDIMENSION width, bool inverted) {
   auto* out = reinterpret_cast<QRgb*>(row);
+  const int flip = inverted ? 0 : 255;
   for (JDIMENSION x = 0; x < width; ++x) {
     const uchar* p = row + 4 * x;
-    const int c = p[0], m = p[1], y = p[2], k = p[3];
+    const int c = p[0] ^ flip, m = p[1] ^ flip, y = p[2] ^ flip, k = p[3] ^ flip;
     out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
 }
@@ -68,15 +74,22 @@ void CmykToRgb32(uchar* row, JDIMENSION width) {
 // libjpeg leaves this function by longjmp on any error, so no object with a destructor may be alive
 // in it between setjmp and the end: the image lives in the caller and is only assigned here.
 Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_progress_mgr* progress,
-                   const JOCTET* data, unsigned long size, QImage* image) {
+                   const JOCTET* data, unsigned long size, QImage* image, QByteArray* icc) {
   if (setjmp(errors->jump)) return Outcome::Failed;
 
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = kMaxWorkingMemory;
   cinfo->progress = progress;
   jpeg_mem_src(cinfo, data, size);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, in as many pieces as it needs
   jpeg_read_header(cinfo, TRUE);
   if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) return Outcome::TooLarge;
+  JOCTET* profile = nullptr;
+  unsigned int profileSize = 0;
+  if (jpeg_read_icc_profile(cinfo, &profile, &profileSize)) {
+    *icc = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(profileSize));
+    std::free(profile);
+  }
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -92,7 +105,7 @@ Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_pro
   while (cinfo->output_scanline < cinfo->output_height) {
     JSAMPROW row = image->scanLine(int(cinfo->output_scanline));
     jpeg_read_scanlines(cinfo, &row, 1);
-    if (cmyk) CmykToRgb32(row, cinfo->output_width);
+    if (cmyk) CmykToRgb32(row, cinfo->output_width, cinfo->saw_Adobe_marker);
   }
   jpeg_finish_decompress(cinfo);
   return Outcome::Decoded;
@@ -112,17 +125,26 @@ QImage DecodeJpeg(QByteArrayView data, QString* cause) {
   progress.progress_monitor = MonitorScans;
 
   QImage image;
+  QByteArray icc;
   const Outcome outcome = DecodeInto(&cinfo, &errors, &progress,
                                      reinterpret_cast<const JOCTET*>(data.data()),
-                                     static_cast<unsigned long>(data.size()), &image);
+                                     static_cast<unsigned long>(data.size()), &image, &icc);
   const qint64 width = cinfo.image_width, height = cinfo.image_height;
+  const bool cmykSource = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   jpeg_destroy_decompress(&cinfo);
 
   switch (outcome) {
     case Outcome::Decoded:
+      // A CMYK profile means nothing to Qt; the pixels are RGB by now anyway.
+      if (!icc.isEmpty() && !cmykSource) image.setColorSpace(QColorSpace::fromIccProfile(icc));
       return image;
     case Outcome::Failed:
-      *cause = QString::fromLatin1(errors.message);
+      if (errors.base.msg_code == JERR_BAD_PRECISION) {
+        *cause = QStringLiteral("JPEG pictures with %1-bit samples are not supported")
+                     .arg(errors.base.msg_parm.i[0]);
+      } else {
+        *cause = QString::fromLatin1(errors.message);
+      }
       break;
     case Outcome::TooLarge:
       *cause = TooLargeCause(width, height);

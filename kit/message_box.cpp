@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "kit/application.h"
 
@@ -16,6 +17,20 @@ void Show(QMessageBox::Icon icon, const QString& text) {
 }
 
 }  // namespace
+
+bool AskYesNo(const QString& text) {
+  QMessageBox box(QMessageBox::Question, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setObjectName(QStringLiteral("QuestionBox"));
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Áno"));
+  box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+  box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
 
 void ShowMessage(const QString& text) { Show(QMessageBox::NoIcon, text); }
 void ShowError(const QString& text) { Show(QMessageBox::Critical, text); }

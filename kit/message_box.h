@@ -8,5 +8,7 @@ namespace kit {
 void ShowMessage(const QString& text);
 // An error: the error symbol, one OK button.
 void ShowError(const QString& text);
+// A question with "Áno" (the default) and "Nie"; true for "Áno". Closing the box answers "Nie".
+bool AskYesNo(const QString& text);
 
 }  // namespace kit

@@ -13,16 +13,30 @@ namespace {
 
 constexpr int kPaneSize = 180;
 
-// Slovak, as Qt's own dialog around the filter speaks.
-QString Describe(const QString& extension) {
-  if (extension == u"jpg" || extension == u"jpeg") return QStringLiteral("Obrázky JPEG");
-  if (extension == u"bmp") return QStringLiteral("Bitmapy");
-  if (extension == u"ico") return QStringLiteral("Ikony");
-  if (extension == u"png") return QStringLiteral("Obrázky PNG");
-  return QStringLiteral("Obrázky ") + extension.toUpper();
-}
+struct PictureFormat {
+  const char* name;  // Slovak, as Qt's own dialog around the filter speaks
+  QStringList extensions;
+};
 
-QString Pattern(const QString& extension) { return QStringLiteral("*.") + extension; }
+// One filter entry a format, in this order; only the extensions that the loader reads are offered.
+const PictureFormat kFormats[] = {
+    {"Obrázky JPEG", {"jpg", "jpeg"}},
+    {"Obrázky HEIF", {"heic", "heif"}},
+    {"Obrázky AVIF", {"avif"}},
+    {"Obrázky PNG", {"png"}},
+    {"Obrázky WebP", {"webp"}},
+    {"Obrázky GIF", {"gif"}},
+    {"Obrázky TIFF", {"tif", "tiff"}},
+    {"Bitmapy", {"bmp"}},
+    {"Ikony", {"ico"}},
+    {"Metasúbory", {"wmf", "emf"}},
+};
+
+QString Patterns(const QStringList& extensions) {
+  QStringList patterns;
+  for (const QString& extension : extensions) patterns << QStringLiteral("*.") + extension;
+  return patterns.join(u';');
+}
 
 // Shows the picture shrunk to fit the pane; anything that is not a loadable picture leaves it empty.
 void ShowPreview(QLabel* pane, const QString& path) {
@@ -42,13 +56,24 @@ void ShowPreview(QLabel* pane, const QString& path) {
 }  // namespace
 
 QString PictureFilter() {
-  QStringList all;
-  QStringList each;
-  for (const QString& extension : PictureExtensions()) {
-    all << Pattern(extension);
-    each << Describe(extension) << Pattern(extension);
+  const QStringList readable = PictureExtensions();
+  QStringList entries{QStringLiteral("Všetky obrázky"), Patterns(readable)};
+  QStringList named;
+  for (const PictureFormat& format : kFormats) {
+    QStringList extensions;
+    for (const QString& extension : format.extensions) {
+      if (readable.contains(extension)) extensions << extension;
+    }
+    named += extensions;
+    if (!extensions.isEmpty()) entries << QString::fromUtf8(format.name) << Patterns(extensions);
   }
-  return (QStringList{QStringLiteral("Všetky obrázky"), all.join(u';')} + each).join(u'|');
+  // A format the loader learns before this table does is still offered, under its extension.
+  for (const QString& extension : readable) {
+    if (!named.contains(extension)) {
+      entries << QStringLiteral("Obrázky ") + extension.toUpper() << Patterns({extension});
+    }
+  }
+  return entries.join(u'|');
 }
 
 PictureDialog::PictureDialog(QObject* parent, const QString& name)

@@ -14,8 +14,8 @@ protected:
   void Prepare(QFileDialog& dialog) override;
 };
 
-// "Všetky obrázky|*.jpg;*.jpeg;...|Obrázky JPEG|*.jpg|..." for PictureExtensions(); the dialog matches
-// the patterns in any letter case.
+// "Všetky obrázky|*.jpg;*.jpeg;...|Obrázky JPEG|*.jpg;*.jpeg|..." for PictureExtensions(): all pictures
+// first, then one entry a format with its Slovak name; the dialog matches the patterns in any letter case.
 QString PictureFilter();
 
 }  // namespace kit

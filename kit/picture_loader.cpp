@@ -13,12 +13,16 @@
 
 #include <cerrno>
 
+#include "kit/heif_decoder.h"
 #include "kit/jpeg_decoder.h"
+#include "kit/picture_colour.h"
+#include "kit/picture_orientation.h"
+#include "kit/webp_exif.h"
 
 namespace kit {
 namespace {
 
-enum class Format { Jpeg, Bmp, Icon, Png };
+enum class Format { Jpeg, Bmp, Icon, Png, Gif, Webp, Tiff, Heif };
 
 [[noreturn]] void Fail(const QString& path, const QString& cause) {
   throw PictureError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, cause).toStdString());
@@ -40,6 +44,10 @@ Format FormatOf(const QString& path) {
   if (lower == u"bmp") return Format::Bmp;
   if (lower == u"ico") return Format::Icon;
   if (lower == u"png") return Format::Png;
+  if (lower == u"gif") return Format::Gif;
+  if (lower == u"webp") return Format::Webp;
+  if (lower == u"tif" || lower == u"tiff") return Format::Tiff;
+  if (lower == u"heic" || lower == u"heif" || lower == u"avif") return Format::Heif;
   if (lower == u"wmf" || lower == u"emf") {
     Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
   }
@@ -129,11 +137,19 @@ void CheckBmp(const QString& path, const QByteArray& bytes) {
   }
 }
 
-// Qt's readers for everything but JPEG, the format forced as the extension says, like the JPEG path.
-// An icon holds several images: the largest one is taken. With zeroFirst, pixels that the file never
-// sets (skipped by a run-length BMP) are 0, not whatever memory held: Qt's reader writes into an image
-// of the right size and format when it is given one.
-QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format, bool zeroFirst = false) {
+struct QtReading {
+  // An icon holds several images: the largest one is taken. Elsewhere the first one is the picture (the
+  // first frame of an animation, the first page of a TIFF).
+  bool largest = false;
+  // Pixels that the file never sets (skipped by a run-length BMP) are 0, not whatever memory held: Qt's
+  // reader writes into an image of the right size and format when it is given one.
+  bool zeroFirst = false;
+};
+
+// Qt's readers for the formats that need no decoder of ours, the format forced as the extension says.
+// *orientation receives what the reader found in the file (a TIFF's orientation tag).
+QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format, QtReading how,
+                  int* orientation) {
   // Qt's own limit is lower than ours and would refuse a large but legal picture with a generic text.
   QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
   QBuffer buffer;
@@ -141,14 +157,15 @@ QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* form
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
+  reader.setAutoTransform(false);  // turned here, as every other format is
 
   QImage largest;
-  const int count = qMax(reader.imageCount(), 1);
+  const int count = how.largest ? qMax(reader.imageCount(), 1) : 1;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader.jumpToImage(i)) break;
     CheckSize(path, reader.size());
     QImage image;
-    if (zeroFirst) {
+    if (how.zeroFirst) {
       // Qt's allocation limit is not applied to an image it is given: ours must be, before allocating.
       const qint64 width = reader.size().width();
       const qint64 height = qAbs(qint64(reader.size().height()));  // a top-down BMP gives it negative
@@ -159,20 +176,20 @@ QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* form
       }
     }
     if (!reader.read(&image) || image.isNull()) Fail(path, reader.errorString());
-    if (qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height()) largest = image;
+    if (qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height()) {
+      largest = image;
+      *orientation = OrientationOf(reader.transformation());
+    }
   }
   return largest;
 }
 
+QImage Decoded(const QString& path, QImage image, const QString& cause) {
+  if (image.isNull()) Fail(path, cause);
+  return image;
+}
+
 }  // namespace
-
-bool PictureSizeAllowed(qint64 width, qint64 height) {
-  return width >= 0 && height >= 0 && width * height <= kMaxPicturePixels;
-}
-
-QString TooLargeCause(qint64 width, qint64 height) {
-  return QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(width).arg(height);
-}
 
 QImage LoadPicture(const QString& path) {
   FormatOf(path);  // an unknown extension is refused before the file is opened
@@ -182,24 +199,47 @@ QImage LoadPicture(const QString& path) {
 QImage DecodePicture(const QByteArray& bytes, const QString& path) {
   const Format format = FormatOf(path);
   if (bytes.isEmpty()) Fail(path, QStringLiteral("The file is empty"));
+  QImage image;
+  QString cause;
+  int orientation = 1;
   switch (format) {
-    case Format::Jpeg: {
-      QString cause;
-      QImage image = DecodeJpeg(bytes, &cause);
-      if (image.isNull()) Fail(path, cause);
-      return image;
-    }
+    case Format::Jpeg:
+      image = Decoded(path, DecodeJpeg(bytes, &cause), cause);
+      orientation = ExifOrientation(bytes);
+      break;
     case Format::Bmp:
       CheckBmp(path, bytes);
-      return ReadWithQt(path, bytes, "bmp", true);
+      image = ReadWithQt(path, bytes, "bmp", {.zeroFirst = true}, &orientation);
+      break;
     case Format::Icon:
-      return ReadWithQt(path, bytes, "ico");
+      image = ReadWithQt(path, bytes, "ico", {.largest = true}, &orientation);
+      break;
     case Format::Png:
-      return ReadWithQt(path, bytes, "png");
+      image = ReadWithQt(path, bytes, "png", {}, &orientation);
+      break;
+    case Format::Gif:
+      // Qt shows a cut-off GIF with its missing part left empty; a whole file ends with the trailer.
+      if (!bytes.endsWith(';')) Fail(path, QStringLiteral("Premature end of GIF file"));
+      image = ReadWithQt(path, bytes, "gif", {}, &orientation);
+      break;
+    case Format::Webp:
+      image = ReadWithQt(path, bytes, "webp", {}, &orientation);
+      orientation = ExifOrientation(WebpExif(bytes));
+      break;
+    case Format::Tiff:
+      image = ReadWithQt(path, bytes, "tiff", {}, &orientation);
+      break;
+    case Format::Heif:
+      image = Decoded(path, DecodeHeif(bytes, &cause), cause);  // turned by libheif already
+      break;
   }
-  Q_UNREACHABLE();
+  image = Oriented(std::move(image), orientation);
+  ConvertToSrgb(image);
+  return image;
 }
 
-QStringList PictureExtensions() { return {"jpg", "jpeg", "bmp", "ico", "png"}; }
+QStringList PictureExtensions() {
+  return {"jpg", "jpeg", "bmp", "ico", "png", "gif", "webp", "tif", "tiff", "heic", "heif", "avif"};
+}
 
 }  // namespace kit

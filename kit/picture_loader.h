@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "data/errors.h"
+#include "kit/picture_limits.h"
 
 namespace kit {
 
@@ -15,19 +16,11 @@ public:
   using PortrixError::PortrixError;
 };
 
-// The largest picture the loaders accept: 128 Mi pixels, that is 512 MB at 32 bits a pixel.
-// Larger headers are refused before anything is allocated for the pixels.
-inline constexpr qint64 kMaxPicturePixels = qint64(128) * 1024 * 1024;
-inline constexpr qint64 kMaxPictureBytes = kMaxPicturePixels * 4;
-
-// True when a picture of this size is within kMaxPicturePixels.
-bool PictureSizeAllowed(qint64 width, qint64 height);
-
-// The cause given for a picture over the limit: "The picture is too large (W x H pixels)".
-QString TooLargeCause(qint64 width, qint64 height);
-
-// Loads a picture file, its format chosen by the file's extension in any letter case:
-// jpg/jpeg (libjpeg-turbo), bmp, ico (its largest image) and png. Never returns a null image.
+// Loads a picture file, its format chosen by the file's extension in any letter case: jpg/jpeg
+// (libjpeg-turbo), bmp, ico (its largest image), png, gif (its first frame), webp, tif/tiff (Qt's
+// readers), heic/heif/avif (libheif). The picture comes turned the way up it was taken (EXIF orientation,
+// HEIF rotation and mirroring) and in sRGB (an embedded profile or colour description converted), so its
+// size is the turned size. Never returns a null image.
 // Throws PictureError: "Unknown picture file extension (.xyz)" for an extension it does not know,
 // otherwise 'Cannot load the picture "<path>": <cause>' (missing, unreadable, damaged, too large).
 QImage LoadPicture(const QString& path);

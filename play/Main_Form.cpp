@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "about/OPrograme_Form.h"
 #include "data/game_file.h"
@@ -169,6 +170,10 @@ void TMain::BuildMenu() {
   kit::OnClick(Zmenivytvorenhru1, [this] { Zmenivytvorenhru1Click(); });
   kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
   kit::OnClick(Oprograme1, [this] { Oprograme1Click(); });
+}
+
+QSize TMain::ScoringPictureRoom(const QScreen* screen) const {
+  return screen->availableGeometry().size() - QSize(Panel1->width(), menuBar()->sizeHint().height());
 }
 
 bool TMain::PlayerPanelShown() const { return kit::Visible(Panel1); }

@@ -9,6 +9,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScreen;
 
 namespace kit {
 class Aligner;
@@ -67,6 +68,10 @@ public:
   kit::OpenDialog* OpenDialog1;
   kit::Timer* TimerText;
   kit::Timer* TimerBlikaj;
+
+  // The picture area of scoring play when the window fills that screen: its available area less the
+  // player panel and the menu bar.
+  QSize ScoringPictureRoom(const QScreen* screen) const;
 
   // The modes are the visible panels; other parts ask only these two tests.
   bool PlayerPanelShown() const;

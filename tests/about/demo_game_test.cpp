@@ -1,5 +1,6 @@
 // The demo game under demo/: it opens, lists every picture there, and every picture loads.
 #include <QImage>
+#include <QSize>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,12 @@ std::string Bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Guards against a demo game that names a missing picture or one the program cannot load, and against
-// a picture put into demo/ but left out of the game.
+// The picture area of scoring play on a 1366 x 768 screen: the smallest screen the demo game suits.
+const QSize kSmallestRoom(1366 - 185, 768 - 20);
+
+// Guards against a demo game that names a missing picture or one the program cannot load, against a
+// picture put into demo/ but left out of the game, and against one that shows only its middle on a
+// 1366 x 768 screen.
 TEST(DemoGame, EveryPictureIsInTheGameAndLoads) {
   const std::vector<std::string> entries = ReadGameFile(kGame.string());
   std::set<std::string> listed;
@@ -34,6 +39,8 @@ TEST(DemoGame, EveryPictureIsInTheGameAndLoads) {
     try {
       const QImage picture = kit::LoadPicture(kit::ToQ((kDemo / file).string()));
       EXPECT_GT(picture.width(), 0);
+      EXPECT_LE(picture.width(), kSmallestRoom.width());
+      EXPECT_LE(picture.height(), kSmallestRoom.height());
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }

@@ -101,6 +101,8 @@ TEST(FolderOf, FoldsDotsOfAbsoluteNames) {
   }
 }
 
+struct Cancelled {};
+
 class Copy : public testing::Test {
 protected:
   std::string Source(std::size_t size) {
@@ -135,6 +137,40 @@ TEST_F(Copy, CallsBackBeforeEveryBlockAndCopiesAllBytes) {
     EXPECT_EQ(seen, c.copiedBeforeEachPass) << c.size;
     EXPECT_EQ(ReadBytes(target), scratch::Pattern(c.size)) << c.size;
   }
+}
+
+// The scaled picture that the editor stores in place of the original is written like a copy: block by block
+// with progress, and whole.
+TEST_F(Copy, WriteFileBlocksCallsBackBeforeEveryBlockAndWritesAllBytes) {
+  const BlockCase cases[] = {
+      {0, {0}},
+      {5000, {0, 2048, 4096, 5000}},
+  };
+  for (const auto& c : cases) {
+    const std::string target = folder_ / "target.jpg";
+    WriteBytes(target, std::string(10000, 'o'));
+    std::vector<std::uint64_t> seen;
+    WriteFileBlocks(target, scratch::Pattern(c.size), [&](std::uint64_t written, std::uint64_t total) {
+      EXPECT_EQ(total, c.size);
+      seen.push_back(written);
+    });
+    EXPECT_EQ(seen, c.copiedBeforeEachPass) << c.size;
+    EXPECT_EQ(ReadBytes(target), scratch::Pattern(c.size)) << c.size;
+  }
+}
+
+// An interrupted or failed write must leave the old picture and no temporary file.
+TEST_F(Copy, WriteFileBlocksFailureKeepsTheOldTarget) {
+  const std::string target = folder_ / "target.jpg";
+  WriteBytes(target, "old picture");
+  EXPECT_THROW(WriteFileBlocks(target, scratch::Pattern(5000),
+                               [&](std::uint64_t written, std::uint64_t) {
+                                 if (written > 0) throw Cancelled{};
+                               }),
+               Cancelled);
+  EXPECT_THROW(WriteFileBlocks(folder_ / "none/x.jpg", "picture"), IoError);
+  EXPECT_EQ(ReadBytes(target), "old picture");
+  EXPECT_EQ(Names(folder_.path()), (std::set<std::string>{"target.jpg"}));
 }
 
 // A shorter picture must not keep the tail of the one it replaces.
@@ -212,8 +248,6 @@ TEST_F(Copy, FailureRaisesAndLeavesTheOldTarget) {
     EXPECT_EQ(Names(folder_.path()), (std::set<std::string>{"old.jpg", "source.jpg", "sub"})) << c.what;
   }
 }
-
-struct Cancelled {};
 
 // An exception from the window layer mid-copy must leave neither half a picture nor a temporary file.
 TEST_F(Copy, ThrowingCallbackAbortsCleanly) {

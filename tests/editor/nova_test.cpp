@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -19,10 +20,13 @@
 #include "data/game_file.h"
 #include "editor/Nova_Form.h"
 #include "kit/list_box.h"
+#include "kit/picture_loader.h"
 #include "kit/picture_box.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -591,6 +595,131 @@ TEST_F(EditorTest, ControlsAreHeldWhileAPictureIsCopied) {
   });
   EXPECT_FALSE(fs::exists(Photo("Trieda.pxg"))) << "OK ran during the copy";
   EXPECT_EQ(Bytes(Photo("Jozef.bmp")), Bytes(kit::ToStd(picture)));
+}
+
+// A picture larger than the picture area of scoring play on the editor's screen, and what each answer
+// to the question stores.
+struct BigPicture {
+  const char* label;
+  const char* source;  // written here, 1.5 times the room wide and 1.25 times its height
+  bool transparent;
+  bool yes;
+  const char* stored;  // the file in the photo folder
+  const char* entry;
+};
+
+void PrintTo(const BigPicture& row, std::ostream* out) { *out << row.label; }
+
+class AddingABigPicture : public EditorTest, public ::testing::WithParamInterface<BigPicture> {};
+
+// Guards against a photograph stored too big for the screen without asking, a question with the wrong
+// sizes, a scaled copy that is cut, stretched or in the wrong format, an entry that names the wrong
+// extension, and "Nie" changing the picture.
+TEST_P(AddingABigPicture, AsksAndStoresTheAnsweredPicture) {
+  const BigPicture& row = GetParam();
+  const QSize room = Main->ScoringPictureRoom(Nova->screen());
+  const QSize big(room.width() * 3 / 2, room.height() * 5 / 4);
+  QImage image(big, QImage::Format_ARGB32);
+  image.fill(row.transparent ? QColor(200, 40, 40, 100) : QColor(200, 40, 40));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, Qt::blue);  // the top left stays the top left
+  }
+  const QString source = Source(QString::fromUtf8(row.source));
+  ASSERT_TRUE(image.save(source));
+  // Both sides of the picture are too large for the room: the width decides.
+  const QSize fitted(room.width(), big.height() * room.width() / big.width());
+
+  QString question;
+  InNewGame([&] {
+    AddPicture(source, QStringLiteral("Jana"), [&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      question = message->text();
+      EXPECT_EQ(message->defaultButton()->text(), QStringLiteral("Áno"));
+      testing_support::ClickButton(row.yes ? QStringLiteral("Yes") : QStringLiteral("No"))(box);
+    });
+    EXPECT_EQ(Nova->ListBox1->Items(), QStringList(QString::fromUtf8(row.entry)));
+  });
+  EXPECT_EQ(question, QStringLiteral("Fotografia má %1 × %2 bodov a na obrazovku sa nezmestí celá. "
+                                     "Uložiť ju zmenšenú na %3 × %4 bodov?")
+                          .arg(big.width())
+                          .arg(big.height())
+                          .arg(fitted.width())
+                          .arg(fitted.height()));
+  const fs::path stored = Photo(row.stored);
+  ASSERT_TRUE(fs::exists(stored));
+  EXPECT_EQ(Contents(PhotoFolder).size(), 1u) << "nothing else is left in the photo folder";
+  if (!row.yes) {
+    EXPECT_EQ(Bytes(stored), Bytes(kit::ToStd(source)));
+    return;
+  }
+  const QImage scaled = kit::LoadPicture(kit::ToQ(stored.string()));
+  EXPECT_EQ(scaled.size(), fitted);
+  EXPECT_EQ(scaled.hasAlphaChannel(), row.transparent);
+  const QColor corner = scaled.pixelColor(5, 5);
+  const QColor middle = scaled.pixelColor(fitted.width() / 2, fitted.height() / 2);
+  EXPECT_GT(corner.blue(), corner.red()) << "the picture keeps its way up";
+  EXPECT_NEAR(middle.red(), 200, 6);
+  EXPECT_NEAR(middle.green(), 40, 6);
+  if (row.transparent) {
+    EXPECT_NEAR(middle.alpha(), 100, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, AddingABigPicture,
+    ::testing::Values(BigPicture{"JpegYes", "IMG_0001.JPG", false, true, "Jana.jpg", "Jana (jpg)"},
+                      BigPicture{"JpegNo", "IMG_0001.JPG", false, false, "Jana.JPG", "Jana (JPG)"},
+                      BigPicture{"OpaquePngYes", "scan.png", false, true, "Jana.jpg", "Jana (jpg)"},
+                      BigPicture{"TransparentPngYes", "cutout.png", true, true, "Jana.png", "Jana (png)"},
+                      BigPicture{"PngNo", "scan.png", false, false, "Jana.png", "Jana (png)"}),
+    [](const ::testing::TestParamInfo<BigPicture>& info) { return std::string(info.param.label); });
+
+// Guards against a question for a picture that fits, which must be copied byte for byte; the room is the
+// edge that still fits.
+TEST_F(EditorTest, PictureThatFitsIsCopiedWithoutAQuestion) {
+  const QSize room = Main->ScoringPictureRoom(Nova->screen());
+  const QString source = Source(QStringLiteral("fits.png"), room.width(), room.height());
+  InNewGame([&] { AddPicture(source, QStringLiteral("Jana")); });  // an unexpected question fails here
+  EXPECT_EQ(Bytes(Photo("Jana.png")), Bytes(kit::ToStd(source)));
+}
+
+// Guards against judging a photograph by its stored size: one stored sideways that fits only as stored
+// must be asked about with its turned size, and stored the way up it was taken.
+TEST_F(EditorTest, PictureIsJudgedAndScaledTheWayUpItWasTaken) {
+  const QSize room = Main->ScoringPictureRoom(Nova->screen());
+  // Fits the room as stored, not turned.
+  const QSize stored = room.width() < room.height() ? QSize(room.width() - 15, room.width() + 10)
+                                                    : QSize(room.height() + 10, room.height() - 15);
+  ASSERT_TRUE(stored.width() <= room.width() && stored.height() <= room.height());
+  QImage image(stored, QImage::Format_RGB32);
+  image.fill(QColor(200, 40, 40));
+  for (int y = 0; y < stored.height(); ++y) {
+    for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, Qt::blue);  // the left edge, turned to the top
+  }
+  const QString source = Source(QStringLiteral("IMG_0002.JPG"));
+  {
+    std::ofstream out(kit::ToStd(source), std::ios::binary | std::ios::trunc);
+    const QByteArray bytes = JpegWithOrientation(EncodeJpeg(image, JpegColour::Rgb, 90), 6);
+    out.write(bytes.constData(), bytes.size());
+  }
+  const QSize turned = stored.transposed();
+  const QSize fitted = turned.scaled(room, Qt::KeepAspectRatio);
+  QString question;
+  InNewGame([&] {
+    AddPicture(source, QStringLiteral("Jana"), [&](QWidget* box) {
+      question = qobject_cast<QMessageBox*>(box)->text();
+      testing_support::ClickButton(QStringLiteral("Yes"))(box);
+    });
+  });
+  const QString asked = QStringLiteral("Fotografia má %1 × %2 bodov").arg(turned.width()).arg(turned.height());
+  EXPECT_TRUE(question.startsWith(asked)) << question.toStdString();
+  const QImage scaled = kit::LoadPicture(kit::ToQ(Photo("Jana.jpg").string()));
+  EXPECT_EQ(scaled.size(), fitted);
+  const QColor top = scaled.pixelColor(fitted.width() / 2, 3);
+  const QColor bottom = scaled.pixelColor(fitted.width() / 2, fitted.height() - 4);
+  EXPECT_GT(top.blue(), top.red()) << "the stored left edge is the top";
+  EXPECT_GT(bottom.red(), bottom.blue());
 }
 
 }  // namespace

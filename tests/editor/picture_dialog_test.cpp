@@ -79,18 +79,20 @@ QSize PaneSize(QFileDialog& files) {
 }
 
 // Guards against a filter that hides pictures named in capitals (as cameras name them), that does not
-// offer every format the loader reads, or that offers all of them anywhere but first.
+// offer every format the loader reads, that offers all of them anywhere but first, or that splits a
+// format's extensions over several entries.
 TEST_F(PictureDialogTest, FilterOffersEveryPictureInAnyCaseAllTogetherFirst) {
   WritePicture(QStringLiteral("IMG_0012.JPG"), 8, 8);
   WritePicture(QStringLiteral("maria.jpeg"), 8, 8);
   WritePicture(QStringLiteral("Ikona.PNG"), 8, 8);
   WritePicture(QStringLiteral("obraz.Bmp"), 8, 8);
+  std::ofstream(Photos() / "IMG_0013.HEIC") << "a phone photograph";
   std::ofstream(Photos() / "notes.txt") << "not a picture";
   Run([&](QFileDialog& files) {
     EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
     const QStringList filters = files.nameFilters();
-    ASSERT_EQ(filters.size(), 1 + kit::PictureExtensions().size());
     EXPECT_EQ(files.selectedNameFilter(), filters.first());
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Všetky obrázky (")));
     for (const QString& extension : kit::PictureExtensions()) {
       EXPECT_TRUE(filters.first().contains(QStringLiteral("*.") + extension)) << extension.toStdString();
       EXPECT_EQ(filters.filter(QStringLiteral("*.") + extension + u' ').size() +
@@ -98,7 +100,14 @@ TEST_F(PictureDialogTest, FilterOffersEveryPictureInAnyCaseAllTogetherFirst) {
                 2)
           << "one entry of its own besides the first, for " << extension.toStdString();
     }
-    EXPECT_EQ(Listed(files, 4), QStringList({"IMG_0012.JPG", "Ikona.PNG", "maria.jpeg", "obraz.Bmp"}));
+    // A format's extensions together, under its Slovak name.
+    for (const char* entry : {"Obrázky JPEG (*.jpg *.jpeg)", "Obrázky HEIF (*.heic *.heif)",
+                              "Obrázky TIFF (*.tif *.tiff)", "Obrázky WebP (*.webp)", "Obrázky GIF (*.gif)",
+                              "Obrázky AVIF (*.avif)", "Obrázky PNG (*.png)", "Bitmapy (*.bmp)", "Ikony (*.ico)"}) {
+      EXPECT_TRUE(filters.contains(QString::fromUtf8(entry))) << entry;
+    }
+    EXPECT_EQ(Listed(files, 5),
+              QStringList({"IMG_0012.JPG", "IMG_0013.HEIC", "Ikona.PNG", "maria.jpeg", "obraz.Bmp"}));
   });
 }
 

@@ -1,6 +1,8 @@
 // LoadPicture over every supported variant, generated here, and over damaged and hostile files.
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
+#include <QImageWriter>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -21,7 +23,9 @@
 #include <jpeglib.h>
 
 #include "kit/picture_loader.h"
+#include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -98,11 +102,15 @@ QByteArray EncodeJpeg(const QImage& source, JpegKind kind) {
   });
 }
 
-QByteArray Save(const QImage& image, const char* format) {
+QByteArray Save(const QImage& image, const char* format,
+                QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(100);  // lossless WebP
+  writer.setTransformation(transformation);
+  EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
   return bytes;
 }
 
@@ -171,14 +179,14 @@ void Append16(QByteArray& bytes, quint16 value) {
 
 // SOI, DQT, SOF0 and SOS as an encoder would write them, then a little data: a few hundred bytes
 // that claim any size.
-QByteArray JpegHeaderClaiming(quint16 width, quint16 height) {
+QByteArray JpegHeaderClaiming(quint16 width, quint16 height, char precision = 8) {
   QByteArray bytes("\xff\xd8", 2);
   bytes.append("\xff\xdb", 2);
   Append16(bytes, 2 + 65);
   bytes.append('\0').append(QByteArray(64, 1));
   bytes.append("\xff\xc0", 2);
   Append16(bytes, 8 + 3 * 3);
-  bytes.append(char(8));
+  bytes.append(precision);
   Append16(bytes, height);
   Append16(bytes, width);
   bytes.append(char(3)).append("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9);
@@ -247,6 +255,83 @@ QByteArray UnknownHeaderWithoutPixels() {
 
 qsizetype StartOfScan(const QByteArray& jpeg) { return jpeg.indexOf("\xff\xda"); }
 
+QByteArray GifQuadrants(bool secondFrame = false) {
+  const QList<QRgb> palette(std::begin(kColours), std::end(kColours));
+  std::vector<QImage> frames{Quadrants()};
+  if (secondFrame) frames.push_back(Quadrants().mirrored(true, true));
+  return Gif(frames, palette);
+}
+
+// A little-endian TIFF of 8-bit grey pixels whose header claims any size, its one strip left out.
+QByteArray TiffHeaderClaiming(quint32 width, quint32 height) {
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  const quint16 entries[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3}, {273, 4}, {278, 4}, {279, 4}};
+  const quint32 values[] = {width, height, 8, 1, 1, 200, height, width * height};
+  char count[2];
+  qToLittleEndian<quint16>(8, count);
+  tiff.append(count, 2);
+  for (int i = 0; i < 8; ++i) {
+    char entry[12];
+    qToLittleEndian<quint16>(entries[i][0], entry);
+    qToLittleEndian<quint16>(entries[i][1], entry + 2);
+    qToLittleEndian<quint32>(1, entry + 4);
+    if (entries[i][1] == 3) {
+      qToLittleEndian<quint16>(quint16(values[i]), entry + 8);
+      qToLittleEndian<quint16>(0, entry + 10);
+    } else {
+      qToLittleEndian<quint32>(values[i], entry + 8);
+    }
+    tiff.append(entry, 12);
+  }
+  tiff.append(QByteArray(4, '\0'));  // no further directory
+  return tiff + QByteArray(200 - tiff.size() + 64, '\x80');
+}
+
+// A lossless WebP header that claims any size up to 16384 x 16384, with a little data after it.
+QByteArray WebpHeaderClaiming(quint32 width, quint32 height) {
+  QByteArray lossless(5, '\0');
+  lossless[0] = '\x2f';
+  qToLittleEndian<quint32>((width - 1) | ((height - 1) << 14), lossless.data() + 1);
+  lossless.append(QByteArray(64, '\x55'));
+  return WebpFile("VP8L", lossless);
+}
+
+HeifOptions Heif(int orientation, const QByteArray& icc = {}, int nclxPrimaries = 0) {
+  HeifOptions options;
+  options.orientation = orientation;
+  options.icc = icc;
+  options.nclxPrimaries = nclxPrimaries;
+  return options;
+}
+
+// A HEIC file whose image-size properties claim another size than it codes. 64 x 64 needs no cropping,
+// which would otherwise give the size.
+QByteArray HeicClaiming(quint32 width, quint32 height) {
+  QByteArray heic = EncodeHeif(Quadrants({64, 64}), HeifCodec::Hevc);
+  for (qsizetype ispe = heic.indexOf("ispe"); ispe >= 0; ispe = heic.indexOf("ispe", ispe + 1)) {
+    qToBigEndian<quint32>(width, heic.data() + ispe + 8);
+    qToBigEndian<quint32>(height, heic.data() + ispe + 12);
+  }
+  return heic;
+}
+
+// Display P3, the colour space of phone photographs.
+QByteArray P3Profile() { return QColorSpace(QColorSpace::DisplayP3).iccProfile(); }
+
+// The quadrants' sRGB colours as Display P3 numbers: shown without converting, they would come out
+// dull (sRGB red is 234, 51, 35 in P3).
+QImage P3Quadrants() {
+  QImage image = Quadrants();
+  image.setColorSpace(QColorSpace::SRgb);
+  image.convertToColorSpace(QColorSpace::DisplayP3);
+  return image;
+}
+
+QImage WithoutSpace(QImage image) {
+  image.setColorSpace(QColorSpace());
+  return image;
+}
+
 // Each test writes its files into a folder of its own.
 class PictureFiles : public ::testing::Test {
 protected:
@@ -302,6 +387,37 @@ const Variant kVariants[] = {
     {"Bmp8RunLengthSkipping", "rle.bmp", RunLengthQuadrants, {64, 48}, Same, 0},
     {"Png", "photo.png", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
     {"PngUpperCase", "PHOTO.PNG", [] { return Save(Quadrants(), "png"); }, {64, 48}, Same, 0},
+    // CMYK without Adobe's marker counts ink upwards: the stored red, green, blue become their opposites.
+    {"JpegCmykPlain", "plain-cmyk.jpg",
+     [] {
+       return ::EncodeJpeg(Quadrants(), JpegColour::Cmyk, 95,
+                           [](jpeg_compress_struct& cinfo) { cinfo.write_Adobe_marker = FALSE; }, 0);
+     },
+     {64, 48}, [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }, 12},
+    {"Gif", "photo.gif", [] { return GifQuadrants(); }, {64, 48}, Same, 0},
+    // An animation shows its first frame, not the last one read.
+    {"GifAnimated", "ANIMATED.GIF", [] { return GifQuadrants(true); }, {64, 48}, Same, 0},
+    {"WebpLossless", "photo.webp", [] { return Save(Quadrants(), "webp"); }, {64, 48}, Same, 0},
+    {"Tiff", "photo.tiff", [] { return Save(Quadrants(), "tiff"); }, {64, 48}, Same, 0},
+    {"TifUpperCase", "PHOTO.TIF", [] { return Save(Quadrants(), "tiff"); }, {64, 48}, Same, 0},
+    {"Heic", "IMG_0001.HEIC", [] { return EncodeHeif(Quadrants(), HeifCodec::Hevc); }, {64, 48}, Same, 16},
+    {"Heif", "photo.heif", [] { return EncodeHeif(Quadrants(), HeifCodec::Hevc); }, {64, 48}, Same, 16},
+    {"Avif", "photo.avif", [] { return EncodeHeif(Quadrants(), HeifCodec::Av1); }, {64, 48}, Same, 16},
+    // Display P3 numbers with their profile come out as the sRGB colours they stand for.
+    {"JpegP3", "p3.jpg",
+     [] { return JpegWithProfile(EncodeJpeg(WithoutSpace(P3Quadrants()), JpegKind::Colour), P3Profile()); },
+     {64, 48}, Same, 14},
+    {"PngP3", "p3.png", [] { return Save(P3Quadrants(), "png"); }, {64, 48}, Same, 4},
+    {"TiffP3", "p3.tif", [] { return Save(P3Quadrants(), "tiff"); }, {64, 48}, Same, 4},
+    {"WebpP3", "p3.webp",
+     [] { return WebpWith(Save(WithoutSpace(P3Quadrants()), "webp"), {kWidth, kHeight}, P3Profile(), {}); },
+     {64, 48}, Same, 4},
+    {"HeicP3Profile", "p3.heic",
+     [] { return EncodeHeif(WithoutSpace(P3Quadrants()), HeifCodec::Hevc, Heif(1, P3Profile())); }, {64, 48},
+     Same, 16},
+    {"HeicP3Nclx", "p3-nclx.heic",
+     [] { return EncodeHeif(WithoutSpace(P3Quadrants()), HeifCodec::Hevc, Heif(1, {}, 12)); }, {64, 48},
+     Same, 16},
 };
 
 void PrintTo(const Variant& v, std::ostream* out) { *out << v.label; }
@@ -324,6 +440,89 @@ TEST_P(LoadVariant, GivesTheFullPictureInItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoadVariant, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.label); });
+
+enum class Container { Jpeg, Tiff, Webp, Heic };
+
+struct Oriented {
+  Container container;
+  int orientation;
+};
+
+void PrintTo(const Oriented& o, std::ostream* out) { *out << int(o.container) << "/" << o.orientation; }
+
+// The quadrants stored as they are, with a note that they are to be shown turned by `orientation`.
+QByteArray StoredWithOrientation(Container container, int orientation) {
+  // Qt's flags for each EXIF value, as Qt's TIFF writer turns them into the tag.
+  static const QImageIOHandler::Transformations kQtFlags[9] = {
+      {}, QImageIOHandler::TransformationNone, QImageIOHandler::TransformationMirror,
+      QImageIOHandler::TransformationRotate180, QImageIOHandler::TransformationFlip,
+      QImageIOHandler::TransformationFlipAndRotate90, QImageIOHandler::TransformationRotate90,
+      QImageIOHandler::TransformationMirrorAndRotate90, QImageIOHandler::TransformationRotate270};
+  switch (container) {
+    case Container::Jpeg:
+      return JpegWithOrientation(EncodeJpeg(Quadrants(), JpegKind::Colour), orientation);
+    case Container::Tiff:
+      return Save(Quadrants(), "tiff", kQtFlags[orientation]);
+    case Container::Webp:
+      return WebpWith(Save(Quadrants(), "webp"), {kWidth, kHeight}, {}, ExifBlock(orientation));
+    case Container::Heic:
+      return EncodeHeif(Quadrants(), HeifCodec::Hevc, Heif(orientation));
+  }
+  return {};
+}
+
+// Where the shown pixel (x, y) lies in the stored picture, by the EXIF definition of each value.
+QPoint StoredPoint(int orientation, int x, int y) {
+  const int w = kWidth, h = kHeight;
+  switch (orientation) {
+    case 2: return {w - 1 - x, y};
+    case 3: return {w - 1 - x, h - 1 - y};
+    case 4: return {x, h - 1 - y};
+    case 5: return {y, x};
+    case 6: return {y, h - 1 - x};
+    case 7: return {w - 1 - y, h - 1 - x};
+    case 8: return {w - 1 - y, x};
+    default: return {x, y};
+  }
+}
+
+class LoadOriented : public PictureFiles, public ::testing::WithParamInterface<Oriented> {};
+
+// Guards against a photograph shown sideways or mirrored, or turned the wrong way for any of the eight values.
+TEST_P(LoadOriented, ShowsThePictureTheWayUpItWasTaken) {
+  const Oriented& o = GetParam();
+  static const char* kNames[] = {"photo.jpg", "photo.tif", "photo.webp", "photo.heic"};
+  const QImage image =
+      kit::LoadPicture(Write(kNames[int(o.container)], StoredWithOrientation(o.container, o.orientation)));
+  const QSize turned = o.orientation >= 5 ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight);
+  ASSERT_EQ(image.size(), turned);
+  const QImage stored = Quadrants();
+  const int w = turned.width(), h = turned.height();
+  for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w * 3 / 4, h / 4), QPoint(w / 4, h * 3 / 4),
+                          QPoint(w * 3 / 4, h * 3 / 4)}) {
+    const QRgb got = image.pixel(at), want = stored.pixel(StoredPoint(o.orientation, at.x(), at.y()));
+    SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y() << " got " << std::hex << got
+                                    << " want " << want);
+    EXPECT_NEAR(qRed(got), qRed(want), 16);
+    EXPECT_NEAR(qGreen(got), qGreen(want), 16);
+    EXPECT_NEAR(qBlue(got), qBlue(want), 16);
+  }
+}
+
+std::vector<Oriented> AllOrientations() {
+  std::vector<Oriented> all;
+  for (Container c : {Container::Jpeg, Container::Tiff, Container::Webp, Container::Heic}) {
+    for (int orientation = 1; orientation <= 8; ++orientation) all.push_back({c, orientation});
+  }
+  return all;
+}
+
+std::string OrientedName(const ::testing::TestParamInfo<Oriented>& info) {
+  static const char* kNames[] = {"Jpeg", "Tiff", "Webp", "Heic"};
+  return kNames[int(info.param.container)] + std::to_string(info.param.orientation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, LoadOriented, ::testing::ValuesIn(AllOrientations()), OrientedName);
 
 // An icon holds several images; the largest one must be shown, wherever it stands in the file.
 TEST_F(PictureFiles, IconGivesItsLargestImage) {
@@ -404,6 +603,30 @@ const Failure kFailures[] = {
     {"BmpUnknownHeaderWithoutPixels", "odd.bmp", UnknownHeaderWithoutPixels, "Premature end of BMP file"},
     {"TruncatedPng", "cut.png", [] { return Save(Noise(64, 64), "png").left(2000); },
      "Unable to read image data"},
+    {"Jpeg12Bit", "12bit.jpg", [] { return JpegHeaderClaiming(64, 48, 12); },
+     "JPEG pictures with 12-bit samples are not supported"},
+    {"TruncatedGif", "cut.gif", [] { return GifQuadrants().left(400); }, "Premature end of GIF file"},
+    {"GifClaimingHugeSize", "huge.gif", [] {
+       QByteArray gif = GifQuadrants();
+       for (int at : {6, 8, 0x1d, 0x1f}) gif[at] = gif[at + 1] = '\xff';
+       return gif;
+     }, "The picture is too large (65535 x 65535 pixels)"},
+    {"TruncatedWebp", "cut.webp", [] { return Save(Noise(64, 64), "webp").left(2000); },
+     "Unable to read image data"},
+    {"WebpClaimingHugeSize", "huge.webp", [] { return WebpHeaderClaiming(16384, 16384); },
+     "The picture is too large (16384 x 16384 pixels)"},
+    {"TruncatedTiff", "cut.tiff", [] { return Save(Noise(64, 64), "tiff").left(3000); },
+     "Unable to read image data"},
+    {"TiffClaimingHugeSize", "huge.tif", [] { return TiffHeaderClaiming(100000, 100000); },
+     "The picture is too large (100000 x 100000 pixels)"},
+    {"TruncatedHeic", "cut.heic", [] { return EncodeHeif(Noise(64, 64), HeifCodec::Hevc).left(600); },
+     "Invalid input: Unexpected end of file: Extent in iloc box references data outside of file bounds "
+     "(points to file position 358)"},
+    {"HeicClaimingHugeSize", "huge.heic", [] { return HeicClaiming(20000, 20000); },
+     "The picture is too large (20000 x 20000 pixels)"},
+    {"PngNamedHeic", "really-png.heic", [] { return Save(Quadrants(), "png"); }, "Invalid input: No 'ftyp' box"},
+    {"JpegNamedWebp", "really-jpeg.webp", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour); },
+     "Unable to read image data"},
     {"Metafile", "drawing.wmf", [] { return QByteArray("\xd7\xcd\xc6\x9a", 4); },
      "Metafile pictures (.wmf, .emf) are not supported yet"},
     {"EnhancedMetafile", "drawing.EMF", nullptr, "Metafile pictures (.wmf, .emf) are not supported yet"},
@@ -429,8 +652,8 @@ TEST_F(PictureFiles, UnknownExtensionIsNamedAsWritten) {
     const char* file;
     const char* message;
   } cases[] = {
-      {"photo.gif", "Unknown picture file extension (.gif)"},
-      {"PHOTO.GIF", "Unknown picture file extension (.GIF)"},
+      {"photo.xcf", "Unknown picture file extension (.xcf)"},
+      {"PHOTO.PSD", "Unknown picture file extension (.PSD)"},
       {"archive.jpg.gz", "Unknown picture file extension (.gz)"},
       {"README", "Unknown picture file extension ()"},
       {"photo.", "Unknown picture file extension (.)"},
@@ -438,7 +661,7 @@ TEST_F(PictureFiles, UnknownExtensionIsNamedAsWritten) {
   for (const auto& c : cases) {
     EXPECT_EQ(FailureOf(Write(c.file, Save(Quadrants(), "png"))), c.message) << c.file;
   }
-  EXPECT_EQ(FailureOf(Path("absent.tiff")), "Unknown picture file extension (.tiff)");
+  EXPECT_EQ(FailureOf(Path("absent.jxl")), "Unknown picture file extension (.jxl)");
   EXPECT_EQ(FailureOf(Path("folder.d/README")), "Unknown picture file extension ()");
 }
 
