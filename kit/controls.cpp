@@ -1,12 +1,38 @@
 #include "kit/controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace kit {
+namespace {
+
+// Enter on a focused button presses that button, as on every desktop; Qt gives Enter only to default
+// buttons, which would pass it on to the window's default button instead.
+class PushButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsEnter(event)) {
+      click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
+bool IsEnter(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+         !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
+  auto* button = new PushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
   button->setGeometry(place);

@@ -6,12 +6,14 @@
 #include <QRect>
 #include <QString>
 
-class QPushButton;
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace kit {
 
-// A push button that never takes Enter for itself: only a window's default button does.
+// A push button that is pressed by Enter, the keypad's Enter and Space while it has the focus; it never
+// becomes a window's default button by taking the focus.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& place);
 
@@ -27,6 +29,9 @@ public:
 // A font by the name the windows use, its character height in pixels.
 QFont MakeFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false,
                bool underline = false);
+
+// Enter or the keypad's Enter, alone or with Shift.
+bool IsEnter(const QKeyEvent* event);
 
 // True when the text holds nothing but blank characters (codes 0 to 32); a non-breaking space is not
 // blank.
