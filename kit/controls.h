@@ -15,7 +15,12 @@ namespace kit {
 // A push button that is pressed by Enter, the keypad's Enter and Space while it has the focus; it never
 // becomes a window's default button by taking the focus.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+// A one-line edit box that never holds a control character: a pasted or dropped text comes in as
+// OneLine of it, while blanks typed by the user stay as typed.
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& place);
+// The text as one line: each run of line breaks and tabs within it becomes one space, those at its two
+// ends go, and every other control character is dropped.
+QString OneLine(const QString& pasted);
 
 // A label that sizes itself to its caption, as the windows' labels do.
 class Label : public QLabel {
