@@ -31,6 +31,7 @@ bool OpenDialog::Execute(QWidget* owner) {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters_);
   dialog.setDefaultSuffix(defaultExt_);
+  if (ListHidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
   if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
   if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
   Prepare(dialog);

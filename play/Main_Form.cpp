@@ -116,6 +116,8 @@ TMain::TMain() {
   BuildMenu();
   OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
                                     QStringLiteral("pxg"));
+  // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
+  OpenDialog1->ListHidden = true;
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 

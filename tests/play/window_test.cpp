@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -293,6 +295,29 @@ TEST_F(WindowTest, DialogOpensInThePhotoFolderAndOffersTheLastFile) {
   Done();
   EXPECT_EQ(folder, kit::ToQ(PhotoFolder));
   EXPECT_EQ(offered, game);
+}
+
+// A game saved under an empty name is the file ".pxg", hidden on Linux: Qt's dialog left it out, and
+// the game could never be opened again.
+TEST_F(WindowTest, DialogListsTheGameSavedUnderAnEmptyName) {
+  const QString hidden = GameWithPictures("", {"Jozef (png)"});
+  GameWithPictures("Rodina", {"Mária (png)"});
+  QStringList listed;
+  Expect([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    // The dialog reads the folder in a thread of its own.
+    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    ChooseFile(hidden)(dialog);
+  });
+  Main->Bodovanie1->trigger();
+  Done();
+  EXPECT_EQ(listed, QStringList({".pxg", "Rodina.pxg"}));
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList{"Jozef (png)"});
 }
 
 // "Ukončiť program" must close the game window and end the event loop with it; the hidden dialogs must
