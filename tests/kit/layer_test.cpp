@@ -366,7 +366,7 @@ TEST(StringGrid, CellsAddressedColumnRowWithAFixedHeaderRow) {
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(0, 0), "Hráč");
   EXPECT_EQ(grid.Cell(1, 2), "-7");
-  EXPECT_EQ(grid.item(2, 1)->text(), "-7");  // (column, row), not (row, column)
+  EXPECT_EQ(grid.Cell(2, 1), "");  // (column, row), not (row, column)
   EXPECT_EQ(grid.Cell(1, 9), "");
   EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(grid.rowHeight(1), 15);
