@@ -70,6 +70,27 @@ TEST_F(NazovTest, OkRuleAndEnter) {
   }
 }
 
+// With the focus on Cancel, Enter added the name: Qt gave Enter to the default button OK. A focused
+// button takes Enter and the keypad's Enter; from the name box Enter still means OK.
+TEST_F(NazovTest, EnterPressesTheFocusedButton) {
+  const struct {
+    const char* focus;
+    Qt::Key key;
+    int result;
+  } rows[] = {{"CancelBtn", Qt::Key_Return, 2}, {"CancelBtn", Qt::Key_Enter, 2}, {"OKBtn", Qt::Key_Return, 1},
+              {"OKBtn", Qt::Key_Enter, 1},      {"Edit1", Qt::Key_Return, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.focus << (row.key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
+    EXPECT_EQ(Show([&] {
+                QTest::keyClicks(Nazov->Edit1, QStringLiteral("Jozef"));
+                auto* focus = Nazov->findChild<QWidget*>(QString::fromLatin1(row.focus));
+                focus->setFocus();
+                QTest::keyClick(focus, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+              }),
+              row.result);
+  }
+}
+
 // Guards against a prompt left by Escape, Cancel or its close box returning OK, whatever was typed.
 TEST_F(NazovTest, EscapeCancelAndCloseBoxReturnCancel) {
   const struct {

@@ -382,6 +382,40 @@ TEST_F(EditorTest, NamesPastedWithLineBreaksSaveAGameThatReadsBackAsShown) {
   EXPECT_TRUE(fs::exists(Photo("Mária Kováčová.bmp")));
 }
 
+// Qt gives Enter only to default buttons, and the editor has none: Enter on a focused button did
+// nothing. Each button must take Enter (and the keypad's Enter) itself.
+TEST_F(EditorTest, EnterPressesTheFocusedButton) {
+  const QString picture = Source(QStringLiteral("a.bmp"));
+  const auto enter = [](QPushButton* button, Qt::Key key = Qt::Key_Return) {
+    button->setFocus();
+    QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  };
+  InNewGame([&] {
+    TypeName(QStringLiteral("Trieda"));
+    {
+      ModalDriver driver;
+      driver.Then(testing_support::ChooseFile(picture))
+          .Then(testing_support::TypeAndClick(QStringLiteral("Edit1"), QStringLiteral("Jozef"), QStringLiteral("OKBtn")));
+      enter(Nova->Button1);
+      driver.ExpectAllAnswered("after Enter on Pridať");
+    }
+    AddPicture(picture, QStringLiteral("Karol"));
+    Select(1);
+    enter(Nova->Button2, Qt::Key_Enter);
+    EXPECT_EQ(Nova->ListBox1->Items(), QStringList{QStringLiteral("Jozef (bmp)")});
+    enter(Nova->Button4, Qt::Key_Enter);
+    EXPECT_FALSE(Nova->isVisible());
+  });
+  EXPECT_EQ(Bytes(Photo("Trieda.pxg")), "Jozef (bmp)\r\n");
+  InNewGame([&] {
+    TypeName(QStringLiteral("Ina"));
+    AddPicture(picture, QStringLiteral("Jozef"));
+    enter(Nova->Button5);
+    EXPECT_FALSE(Nova->isVisible());
+  });
+  EXPECT_FALSE(fs::exists(Photo("Ina.pxg")));
+}
+
 // Guards against saving a changed game anywhere but under the name in the box: the same name replaces
 // the game, a new name writes a new game and leaves the old one.
 TEST_F(EditorTest, SavingAChangedGameReplacesItOrWritesItUnderTheNewName) {

@@ -111,6 +111,50 @@ TEST_F(ScoringTest, ScoreTableHeaderStaysInViewWhenTheRowsScroll) {
   EXPECT_EQ(header->sectionSize(1), 44);
 }
 
+// Qt gives Enter only to default buttons, so Enter on a focused button of the game window did nothing.
+// Every button of the panels must take Enter and the keypad's Enter; after a right guess by Enter the
+// go-on button has the keyboard, so a second Enter goes on instead of guessing again.
+TEST_F(ScoringTest, EnterPressesTheFocusedButton) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (png)"});
+  const auto enter = [](QPushButton* button, Qt::Key key = Qt::Key_Return) {
+    button->setFocus();
+    QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  };
+  Open(Main->Bodovanie1, game);
+  Expect(TypeAndClick("Edit1", "A", "OKBtn"));
+  enter(Main->Button3);
+  Done();
+  Expect(TypeAndClick("Edit1", "B", "OKBtn"));
+  enter(Main->Button3, Qt::Key_Enter);
+  Done();
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"A", "B"}));
+  ClickItem(Main->ListBox2, "B");
+  enter(Main->Button4);
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"A"}));
+  enter(Main->Button5);
+  ASSERT_EQ(VisiblePanels(), "1");
+
+  ClickTile(1, 1);
+  enter(Main->Button2);
+  EXPECT_EQ(BannerText(), "Pokračuje ďalší hráč.");
+  ClickItem(Main->ListBox1, CurrentEntry);
+  enter(Main->Button1);
+  EXPECT_EQ(Score(1), "9");
+  ASSERT_EQ(Main->focusWidget(), Main->BtnDalej);
+  QTest::keyClick(Main->focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(CoveredTiles(), 100);
+  EXPECT_EQ(Score(1), "9") << "the second Enter guessed again";
+
+  Open(Main->Skre1, game);
+  enter(Main->Button6);
+  EXPECT_EQ(CoveredTiles(), 0);
+  const QString shown = CurrentEntry;
+  enter(Main->Button7, Qt::Key_Enter);
+  EXPECT_NE(CurrentEntry, shown);
+  EXPECT_EQ(CoveredTiles(), 100);
+}
+
 // The prompt behind "Pridať" must open empty each time with OK disabled, refuse a name of blanks even
 // by Enter, and add nothing when left by Escape.
 TEST_F(ScoringTest, NamePromptOpensEmptyAndRefusesBlanks) {
