@@ -1,7 +1,10 @@
 #include "kit/open_dialog.h"
 
 #include <QFileDialog>
+#include <QAbstractProxyModel>
 #include <QFileInfo>
+
+#include "kit/slovak_dialogs.h"
 
 namespace kit {
 
@@ -32,6 +35,7 @@ bool OpenDialog::Execute(QWidget* owner) {
   dialog.setNameFilters(filters_);
   dialog.setDefaultSuffix(defaultExt_);
   if (ListHidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
+  dialog.setProxyModel(MakeSlovakFileColumns(&dialog));
   if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
   if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
   Prepare(dialog);
