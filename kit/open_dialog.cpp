@@ -1,7 +1,7 @@
 #include "kit/open_dialog.h"
 
-#include <QFileDialog>
 #include <QAbstractProxyModel>
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include "kit/slovak_dialogs.h"
