@@ -33,5 +33,8 @@ IoError IoError::FromErrno(int err) {
 
 IoError IoError::InvalidFilename() { return IoError(123, "Invalid filename"); }
 
+EntryLineBreakError::EntryLineBreakError(std::size_t number)
+    : PortrixError("Položka hry č. " + std::to_string(number) + " obsahuje zalomenie riadku; hra sa neuložila.") {}
+
 ListIndexError::ListIndexError(int index)
     : PortrixError("List index out of bounds (" + std::to_string(index) + ")") {}

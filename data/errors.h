@@ -1,6 +1,7 @@
 #pragma once
 // The errors that the game's routines raise. Their messages are the system's own texts, shown to the
 // user as they stand by the handler guard of the window layer.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,13 @@ public:
 
 private:
   int code_;
+};
+
+// A game entry holds a line break, which would split it into two entries of the game file; number counts
+// the entries from 1.
+class EntryLineBreakError : public PortrixError {
+public:
+  explicit EntryLineBreakError(std::size_t number);
 };
 
 // A list was asked for an item that it does not hold: "List index out of bounds (%d)".

@@ -119,6 +119,9 @@ std::vector<std::string> ParseGameFile(std::string_view content) {
 }
 
 void WriteGameFile(const std::string& path, const std::vector<std::string>& entries) {
+  // Such a file would read back as other entries than were written.
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].find_first_of("\r\n") != std::string::npos) throw EntryLineBreakError(i + 1);
   ReplaceFileContents(path, GameFileBytes(entries));
 }
 

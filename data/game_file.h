@@ -35,8 +35,8 @@ std::string GameFileBytes(const std::vector<std::string>& entries);
 // Cannot fail.
 std::vector<std::string> ParseGameFile(std::string_view content);
 
-// Replaces the file at path by GameFileBytes(entries). Raises IoError on failure; the old file then
-// stays as it was.
+// Replaces the file at path by GameFileBytes(entries). Raises IoError on failure, EntryLineBreakError
+// for an entry holding CR or LF; the old file then stays as it was.
 void WriteGameFile(const std::string& path, const std::vector<std::string>& entries);
 
 // ParseGameFile of the file at path. Raises IoError when the file cannot be read, before returning

@@ -19,6 +19,21 @@ void Aligner::SetAlign(QWidget* control, Align align) {
   Realign();
 }
 
+QRect Aligner::FreeArea() const {
+  QRect free = area_->rect();
+  for (const Entry& entry : entries_) {
+    if (!entry.control || entry.control->isHidden() || entry.align != Align::Right) continue;
+    free.setRight(free.right() - entry.control->width());
+  }
+  return free;
+}
+
+QRect Aligner::PlaceOf(const QWidget* control) const {
+  for (const Entry& entry : entries_)
+    if (entry.control == control && entry.align == Align::Client) return FreeArea();
+  return control->geometry();
+}
+
 void Aligner::Realign() {
   if (realigning_) return;
   realigning_ = true;

@@ -17,6 +17,9 @@ public:
   explicit Aligner(QWidget* area);
 
   void SetAlign(QWidget* control, Align align);
+  // Where the control stands once shown, beside the controls shown now: for a client-aligned control
+  // the area the layout gives it, hidden or not; else its own geometry.
+  QRect PlaceOf(const QWidget* control) const;
   // Lays the aligned controls out again; runs by itself when the area resizes or a control is shown
   // or hidden.
   void Realign();
@@ -29,6 +32,8 @@ private:
     QPointer<QWidget> control;
     Align align;
   };
+  // The area left to the client-aligned controls, after the shown right-aligned ones.
+  QRect FreeArea() const;
   QWidget* area_;
   QList<Entry> entries_;
   bool realigning_ = false;

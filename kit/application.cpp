@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
+
+#include "kit/slovak_dialogs.h"
 
 namespace kit {
 namespace {
@@ -21,18 +21,10 @@ void InstallFontSubstitutes() {
                               QStringLiteral("DejaVu Sans")});
 }
 
-// The game speaks Slovak whatever the desktop's language, and so do Qt's own dialogs in it.
-void InstallSlovakDialogs() {
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
-  else
-    delete translator;
-}
-
 }  // namespace
 
 void PrepareApplication() {
+  // The game speaks Slovak whatever the desktop's language, and so do Qt's own dialogs in it.
   InstallSlovakDialogs();
   // Qt's own dialogs look the same everywhere, and tests can answer them.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -6,14 +6,21 @@
 #include <QRect>
 #include <QString>
 
-class QPushButton;
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace kit {
 
-// A push button that never takes Enter for itself: only a window's default button does.
+// A push button that is pressed by Enter, the keypad's Enter and Space while it has the focus; it never
+// becomes a window's default button by taking the focus.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+// A one-line edit box that never holds a control character: a pasted or dropped text comes in as
+// OneLine of it, while blanks typed by the user stay as typed.
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& place);
+// The text as one line: each run of line breaks and tabs within it becomes one space, those at its two
+// ends go, and every other control character is dropped.
+QString OneLine(const QString& pasted);
 
 // A label that sizes itself to its caption, as the windows' labels do.
 class Label : public QLabel {
@@ -27,6 +34,9 @@ public:
 // A font by the name the windows use, its character height in pixels.
 QFont MakeFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false,
                bool underline = false);
+
+// Enter or the keypad's Enter, alone or with Shift.
+bool IsEnter(const QKeyEvent* event);
 
 // True when the text holds nothing but blank characters (codes 0 to 32); a non-breaking space is not
 // blank.

@@ -1,7 +1,10 @@
 #include "kit/open_dialog.h"
 
+#include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include "kit/slovak_dialogs.h"
 
 namespace kit {
 
@@ -31,6 +34,8 @@ bool OpenDialog::Execute(QWidget* owner) {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters_);
   dialog.setDefaultSuffix(defaultExt_);
+  if (ListHidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
+  dialog.setProxyModel(MakeSlovakFileColumns(&dialog));
   if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
   if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
   Prepare(dialog);

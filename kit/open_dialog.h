@@ -18,6 +18,8 @@ public:
   QString InitialDir;
   // The file chosen last, full path.
   QString FileName;
+  // Lists files whose names begin with "." too, which Qt's dialog hides.
+  bool ListHidden = false;
 
   // Shows the dialog modally; true when the user chose a file, which FileName then holds.
   bool Execute(QWidget* owner);

@@ -1,6 +1,7 @@
 #pragma once
 // A panel: the default raised edge on the button-face colour, an optional caption centred on it, and
-// a click event (mouse pressed and released over it).
+// a click event (mouse pressed and released over it). Assistive technology reads its caption as its
+// name, and a panel with a click handler as a button that it can press.
 #include <QFrame>
 #include <functional>
 
@@ -15,6 +16,9 @@ public:
   void SetCaption(const QString& caption);
   // Runs under the handler guard with the panel as sender.
   void OnClick(std::function<void(Panel* sender)> handler);
+  bool Clickable() const { return bool(onClick_); }
+  // What a mouse click does; also the press action of assistive technology.
+  void Click();
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@ void PictureBox::LoadFromFile(const QString& path) { SetPicture(LoadPicture(path
 
 void PictureBox::SetPicture(QImage picture) {
   picture_ = std::move(picture);
+  if (!picture_.isNull()) hint_.clear();
   pixmap_ = picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_);
   updateGeometry();
   update();
@@ -19,10 +20,21 @@ void PictureBox::SetPicture(QImage picture) {
 
 void PictureBox::Clear() { SetPicture(QImage()); }
 
+void PictureBox::SetHint(const QString& hint) {
+  hint_ = hint;
+  update();
+}
+
 QSize PictureBox::sizeHint() const { return HasPicture() ? picture_.size() : QWidget::sizeHint(); }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-  if (pixmap_.isNull()) return;
+  if (pixmap_.isNull()) {
+    if (hint_.isEmpty()) return;
+    QPainter painter(this);
+    painter.setPen(HintColor());
+    painter.drawText(rect(), Qt::AlignCenter, hint_);
+    return;
+  }
   // Truncating division, so that an odd overhang cuts one pixel more on the right and bottom.
   const int left = (width() - pixmap_.width()) / 2;
   const int top = (height() - pixmap_.height()) / 2;

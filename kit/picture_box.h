@@ -1,5 +1,6 @@
 #pragma once
 // The picture control of the game window and of the editor's preview.
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -20,6 +21,11 @@ public:
   void Clear();
 
   bool HasPicture() const { return !picture_.isNull(); }
+  // A text shown in grey in the middle, in the control's font, until the first picture comes; that
+  // picture drops it for good.
+  void SetHint(const QString& hint);
+  QString Hint() const { return hint_; }
+  static QColor HintColor() { return Qt::darkGray; }
   // The picture as loaded; a null image when there is none.
   const QImage& Picture() const { return picture_; }
 
@@ -31,6 +37,7 @@ protected:
 
 private:
   QImage picture_;
+  QString hint_;
   QPixmap pixmap_;  // converted once, so that a repaint only copies
 };
 

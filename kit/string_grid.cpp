@@ -1,13 +1,21 @@
 #include "kit/string_grid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace kit {
 
 StringGrid::StringGrid(QWidget* parent, const QString& name, int columns, int rowHeight) : QTableWidget(parent) {
   setObjectName(name);
   setColumnCount(columns);
-  horizontalHeader()->hide();
+  // Row 0 is the table's own header, so that it stays in view when the rows scroll.
+  QHeaderView* header = horizontalHeader();
+  header->setFixedHeight(rowHeight);
+  header->setMinimumSectionSize(1);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -15,28 +23,27 @@ StringGrid::StringGrid(QWidget* parent, const QString& name, int columns, int ro
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
+  for (int column = 0; column < columns; ++column) setHorizontalHeaderItem(column, new QTableWidgetItem());
   SetRowCount(2);
 }
 
-void StringGrid::SetRowCount(int rows) {
-  setRowCount(rows);
-  for (int column = 0; column < columnCount(); ++column) {
-    if (rows > 0 && !item(0, column)) SetCell(column, 0, QString());
-  }
-}
+void StringGrid::SetRowCount(int rows) { setRowCount(std::max(rows, 1) - 1); }
 
 QString StringGrid::Cell(int column, int row) const {
-  const QTableWidgetItem* cell = item(row, column);
+  const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
   return cell ? cell->text() : QString();
 }
 
 void StringGrid::SetCell(int column, int row, const QString& text) {
-  if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
-  QTableWidgetItem* cell = item(row, column);
+  if (row < 0 || row >= RowCount() || column < 0 || column >= columnCount()) return;
+  if (row == 0) {
+    horizontalHeaderItem(column)->setText(text);
+    return;
+  }
+  QTableWidgetItem* cell = item(row - 1, column);
   if (!cell) {
     cell = new QTableWidgetItem();
-    if (row == 0) cell->setBackground(palette().button());  // the fixed row looks like a header
-    setItem(row, column, cell);
+    setItem(row - 1, column, cell);
   }
   cell->setText(text);
 }

@@ -9,8 +9,9 @@ class StringGrid : public QTableWidget {
 public:
   StringGrid(QWidget* parent, const QString& name, int columns, int rowHeight);
 
-  // Row counts include the fixed header row 0.
-  int RowCount() const { return rowCount(); }
+  // Row counts include the fixed header row 0, which stays in view when the others scroll; there is
+  // always that row.
+  int RowCount() const { return rowCount() + 1; }
   void SetRowCount(int rows);
   void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
   // Cells outside the grid read as empty text.

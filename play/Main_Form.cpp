@@ -61,6 +61,11 @@ TMain::TMain() {
   // Created bottom to top: the picture area, the three panels, the banner, the presenter toolbar.
   Image1 = new kit::PictureBox(Client);
   Image1->setObjectName(QStringLiteral("Image1"));
+  // Never the person's name: a screen reader would give the answer away.
+  Image1->setAccessibleName(QStringLiteral("Obrázok"));
+  // A new user's first window would otherwise be a menu bar over nothing.
+  Image1->SetHint(QStringLiteral("Hra → Hrať novú hru → Bodovanie alebo Kufor\n"
+                                 "Hra → Vytvoriť hru: nová hra z vašich fotografií"));
   Aligner->SetAlign(Image1, kit::Align::Client);
 
   Panel1 = new kit::Panel(Client, QStringLiteral("Panel1"));
@@ -122,6 +127,8 @@ TMain::TMain() {
   BuildMenu();
   OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
                                     QStringLiteral("pxg"));
+  // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
+  OpenDialog1->ListHidden = true;
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 

@@ -1,6 +1,9 @@
 // The 100 cover tiles over the picture. A tile's visibility is its only state (visible = covered), and
 // every operation finds a tile by its name among the game window's controls.
+#include <algorithm>
+
 #include "data/Mstrings.h"
+#include "kit/aligner.h"
 #include "kit/controls.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
@@ -34,12 +37,16 @@ void TMain::FormCreate() {
 void CoverPicture() {
   const QRect area = Main->Image1->geometry();
   const int L = area.left(), T = area.top(), W = area.width(), H = area.height();
+  // Each tile reaches the next one, and the last ones the edges where the area lies once shown again:
+  // equal tiles from rounded starts left slits through which the picture showed.
+  const QRect shown = Main->Aligner->PlaceOf(Main->Image1);
+  const auto left = [&](int c) { return c > 10 ? shown.right() + 1 : ((c - 1) * W) / 10 + L; };
+  const auto top = [&](int r) { return r > 10 ? shown.bottom() + 1 : ((r - 1) * H) / 10 + T; };
   for (int r = 1; r <= 10; ++r) {
     for (int c = 1; c <= 10; ++c) {
       kit::Panel* tile = Tile(r, c);
       tile->show();
-      // Each start rounded by itself, all tiles equally large: seams of at most one pixel.
-      tile->setGeometry(((c - 1) * W) / 10 + L, ((r - 1) * H) / 10 + T, W / 10, H / 10);
+      tile->setGeometry(left(c), top(r), std::max(0, left(c + 1) - left(c)), std::max(0, top(r + 1) - top(r)));
     }
   }
 }

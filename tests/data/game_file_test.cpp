@@ -209,6 +209,24 @@ TEST_F(GameFile, ReplacingKeepsNoTemporaryFileAndKeepsTheMode) {
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"Trieda 4.A.pxg"});
 }
 
+// An entry with CR or LF would read back as two broken entries: the write is refused before anything
+// is written, and an old game stays as it was.
+TEST_F(GameFile, EntryWithALineBreakIsRefusedAndNothingIsWritten) {
+  for (const char* broken : {"Jozef Novák\n (jpg)", "Jozef\r\nNovák (jpg)", "Jozef\rNovák (jpg)"}) {
+    SCOPED_TRACE(broken);
+    EXPECT_THROW(WriteGameFile(Path("Nova.pxg"), {"A (jpg)", broken}), EntryLineBreakError);
+    EXPECT_EQ(Names(folder_.path()), std::set<std::string>{});
+  }
+  WriteGameFile(Path(), {"A (jpg)"});
+  try {
+    WriteGameFile(Path(), {"A (jpg)", "B (jpg)", "Jozef\n (jpg)"});
+    ADD_FAILURE() << "written";
+  } catch (const EntryLineBreakError& error) {
+    EXPECT_STREQ(error.what(), "Položka hry č. 3 obsahuje zalomenie riadku; hra sa neuložila.");
+  }
+  EXPECT_EQ(ReadBytes(Path()), "A (jpg)\r\n");
+}
+
 TEST_F(GameFile, WriteIntoAMissingFolderRaisesAndCreatesNothing) {
   try {
     WriteGameFile(folder_ / "fotky/Trieda.pxg", {"A (jpg)"});

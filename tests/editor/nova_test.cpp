@@ -1,6 +1,8 @@
 // The game editor through the real program: its two commands and the states they leave, the OK rule,
 // adding, removing, previewing and saving, and what a failed copy or save leaves behind.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +356,68 @@ TEST_F(EditorTest, WorkedExampleSavesTheGameByteForByteAndPlaysIt) {
   EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef Novák (JPG)", "Mária Kováčová (jpeg)"}));
   EXPECT_EQ(CurrentEntry, QStringLiteral("Jozef Novák (JPG)"));
   EXPECT_EQ(Main->Image1->Picture().size(), QSize(300, 400));
+}
+
+// Guards against a name copied with its line break (from a spreadsheet cell or a class list) giving a
+// game file that reads back as other, broken entries whose pictures cannot load.
+TEST_F(EditorTest, NamesPastedWithLineBreaksSaveAGameThatReadsBackAsShown) {
+  const QString picture = Source(QStringLiteral("a.bmp"));
+  const auto paste = [](QLineEdit* edit, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  };
+  const auto pasteName = [&](const QString& text) {
+    return [=](QWidget* dialog) {
+      paste(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1")), text);
+      testing_support::ClickButton(QStringLiteral("OKBtn"))(dialog);
+    };
+  };
+  InNewGame([&] {
+    Add({testing_support::ChooseFile(picture), pasteName(QStringLiteral("Jozef Novák\r\n"))});
+    Add({testing_support::ChooseFile(picture), pasteName(QStringLiteral("Mária\nKováčová"))});
+    paste(Nova->Edit1, QStringLiteral("Trieda 4.A\n"));
+    EXPECT_EQ(Nova->ListBox1->Items(), QStringList({"Jozef Novák (bmp)", "Mária Kováčová (bmp)"}));
+    Click(Nova->Button4);
+    EXPECT_FALSE(Nova->isVisible());
+  });
+  EXPECT_EQ(ReadGameFile(kit::ToStd(GamePath(QStringLiteral("Trieda 4.A")))),
+            (std::vector<std::string>{"Jozef Novák (bmp)", "Mária Kováčová (bmp)"}));
+  EXPECT_TRUE(fs::exists(Photo("Jozef Novák.bmp")));
+  EXPECT_TRUE(fs::exists(Photo("Mária Kováčová.bmp")));
+}
+
+// Qt gives Enter only to default buttons, and the editor has none: Enter on a focused button did
+// nothing. Each button must take Enter (and the keypad's Enter) itself.
+TEST_F(EditorTest, EnterPressesTheFocusedButton) {
+  const QString picture = Source(QStringLiteral("a.bmp"));
+  const auto enter = [](QPushButton* button, Qt::Key key = Qt::Key_Return) {
+    button->setFocus();
+    QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  };
+  InNewGame([&] {
+    TypeName(QStringLiteral("Trieda"));
+    {
+      ModalDriver driver;
+      driver.Then(testing_support::ChooseFile(picture))
+          .Then(testing_support::TypeAndClick(QStringLiteral("Edit1"), QStringLiteral("Jozef"), QStringLiteral("OKBtn")));
+      enter(Nova->Button1);
+      driver.ExpectAllAnswered("after Enter on Pridať");
+    }
+    AddPicture(picture, QStringLiteral("Karol"));
+    Select(1);
+    enter(Nova->Button2, Qt::Key_Enter);
+    EXPECT_EQ(Nova->ListBox1->Items(), QStringList{QStringLiteral("Jozef (bmp)")});
+    enter(Nova->Button4, Qt::Key_Enter);
+    EXPECT_FALSE(Nova->isVisible());
+  });
+  EXPECT_EQ(Bytes(Photo("Trieda.pxg")), "Jozef (bmp)\r\n");
+  InNewGame([&] {
+    TypeName(QStringLiteral("Ina"));
+    AddPicture(picture, QStringLiteral("Jozef"));
+    enter(Nova->Button5);
+    EXPECT_FALSE(Nova->isVisible());
+  });
+  EXPECT_FALSE(fs::exists(Photo("Ina.pxg")));
 }
 
 // Guards against saving a changed game anywhere but under the name in the box: the same name replaces

@@ -1,4 +1,5 @@
 // The window layer's promises to the windows, each checked on real Qt widgets.
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -332,6 +333,29 @@ TEST(Panel, VisibleIsTheControlsOwnSettingAndClickNamesTheSender) {
   EXPECT_EQ(sender, &panel);
 }
 
+// A panel paints its caption itself: without its own accessible interface screen readers find a
+// nameless pane, and cannot press a tile.
+TEST(Panel, ScreenReadersReadTheCaptionAndPressAClickablePanel) {
+  QWidget window;
+  kit::Panel panel(&window, "Panel37");
+  panel.SetCaption("C 7");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&panel);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "C 7");
+  EXPECT_EQ(accessible->role(), QAccessible::Pane);
+  panel.SetCaption("Volá sa");
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Volá sa") << "a changed caption must be read anew";
+
+  kit::Panel* sender = nullptr;
+  panel.OnClick([&](kit::Panel* p) { sender = p; });
+  EXPECT_EQ(accessible->role(), QAccessible::Button);
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(sender, &panel);
+}
+
 TEST(StringGrid, CellsAddressedColumnRowWithAFixedHeaderRow) {
   kit::StringGrid grid(nullptr, "Pole", 2, 15);
   grid.SetRowCount(3);
@@ -342,7 +366,7 @@ TEST(StringGrid, CellsAddressedColumnRowWithAFixedHeaderRow) {
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(0, 0), "Hráč");
   EXPECT_EQ(grid.Cell(1, 2), "-7");
-  EXPECT_EQ(grid.item(2, 1)->text(), "-7");  // (column, row), not (row, column)
+  EXPECT_EQ(grid.Cell(2, 1), "");  // (column, row), not (row, column)
   EXPECT_EQ(grid.Cell(1, 9), "");
   EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(grid.rowHeight(1), 15);
@@ -415,11 +439,13 @@ public:
     ok = kit::MakeButton(this, "OK", "OK", {10, 60, 75, 25});
     cancel = kit::MakeButton(this, "Cancel", "Cancel", {100, 60, 75, 25});
     other = kit::MakeButton(this, "Other", "Other", {10, 10, 75, 25});
+    edit = kit::MakeEdit(this, "Edit", {100, 10, 75, 21});
     SetModalResult(ok, kit::ResultOk);
     SetModalResult(cancel, kit::ResultCancel);
   }
   int shows = 0;
   QPushButton *ok, *cancel, *other;
+  QLineEdit* edit;
 
 protected:
   void FormShow() override { ++shows; }
@@ -443,8 +469,8 @@ TEST_P(DialogKeys, EnterAndEscapeFollowTheDefaultAndCancelButtons) {
   ModalDriver driver;
   bool stayedOpen = false;
   driver.Then([&](QWidget* w) {
-    dialog.other->setFocus();  // a focused ordinary button must not take Enter
-    QTest::keyClick(w, c.key);
+    dialog.edit->setFocus();  // the keys reach the dialog from a control that does not take them
+    QTest::keyClick(dialog.edit, c.key);
     stayedOpen = w->isVisible();
     if (stayedOpen) dialog.done(99);
   });
@@ -465,6 +491,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
                                            KeyCase{"EscapePressesCancel", true, true, true, Qt::Key_Escape, 2},
                                            KeyCase{"EscapeWithoutCancel", false, false, true, Qt::Key_Escape, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Qt gives Enter only to default buttons: a focused button that is not the default one passed Enter
+// on, and the dialog took it for its default button (the name prompt's Cancel added the name).
+TEST(Dialog, EnterOnAFocusedButtonPressesThatButton) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Enter", Qt::Key_Return, {}}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}, {"Space", Qt::Key_Space, {}}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    TestDialog dialog;
+    dialog.SetDefaultButton(dialog.ok);
+    dialog.SetCancelButton(dialog.cancel);
+    int others = 0;
+    QObject::connect(dialog.other, &QPushButton::clicked, [&] { ++others; });
+    ModalDriver driver;
+    driver.Then([&](QWidget*) {
+      dialog.other->setFocus();
+      QTest::keyClick(dialog.other, k.key, k.modifiers);
+      EXPECT_EQ(others, 1);
+      EXPECT_TRUE(dialog.isVisible()) << "the default button was pressed as well";
+      dialog.cancel->setFocus();
+      QTest::keyClick(dialog.cancel, k.key, k.modifiers);
+    });
+    EXPECT_EQ(dialog.ShowModal(), kit::ResultCancel);
+    driver.ExpectAllAnswered();
+  }
+}
 
 TEST(Dialog, CloseBoxGivesCancelAndFormShowRunsEachShowing) {
   TestDialog dialog;

@@ -104,8 +104,8 @@ TEST_F(PresenterTest, GridSpansTheAreaWhateverThePictureSize) {
     EXPECT_EQ(Main->Image1->geometry(), client);
     EXPECT_EQ(CoveredTiles(), 100);
     EXPECT_EQ(Tile(1, 1)->x(), (client.width() - 2) / 2 - client.width() / 2);
-    EXPECT_EQ(Tile(10, 10)->width(), client.width() / 10);
-    EXPECT_EQ(Tile(10, 10)->height(), client.height() / 10);
+    EXPECT_EQ(Tile(10, 10)->geometry().right(), client.right());
+    EXPECT_EQ(Tile(10, 10)->geometry().bottom(), client.bottom());
     WaitBannerDown();
     Click(Main->Button7);
   }

@@ -1,7 +1,10 @@
 // The scoring game: players entered through the name prompt, the turn order, the cost of tiles, the
 // reward of guesses and the end of a round.
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -79,6 +82,77 @@ TEST_F(ScoringTest, PlayersComeFromTheNamePromptAsTyped) {
   EXPECT_EQ(Score(1), "0");
   EXPECT_EQ(Score(2), "0");
   EXPECT_EQ(OnTurn(), "  Jozef ");
+}
+
+// With nine or more players the rows scroll: the header row "Hráč / Skóre" must stay in view, and every
+// row keep the table's sizes.
+TEST_F(ScoringTest, ScoreTableHeaderStaysInViewWhenTheRowsScroll) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)"});
+  QStringList players;
+  for (int i = 1; i <= 12; ++i) players << QStringLiteral("Hráč %1").arg(i);
+  StartScoring(game, players);
+  kit::StringGrid* grid = Main->Pole;
+  ASSERT_EQ(grid->RowCount(), 13);
+  EXPECT_EQ(grid->columnWidth(0), 87);
+  EXPECT_EQ(grid->columnWidth(1), 44);
+  QApplication::processEvents();
+  grid->scrollToBottom();
+  QApplication::processEvents();
+  ASSERT_GT(grid->rowAt(0), 0) << "the rows did not scroll";
+  EXPECT_EQ(grid->Cell(0, 12), "Hráč 12");
+  const QHeaderView* header = grid->horizontalHeader();
+  ASSERT_TRUE(header->isVisibleTo(grid));
+  EXPECT_EQ(header->height(), 15);
+  EXPECT_EQ(header->y(), grid->viewport()->y() - 15);
+  EXPECT_EQ(header->model()->headerData(0, Qt::Horizontal).toString(), "Hráč");
+  EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), "Skóre");
+  for (int row = 0; row < 12; ++row) EXPECT_EQ(grid->rowHeight(row), 15) << row;
+  EXPECT_EQ(header->sectionSize(0), 87);
+  EXPECT_EQ(header->sectionSize(1), 44);
+}
+
+// Qt gives Enter only to default buttons, so Enter on a focused button of the game window did nothing.
+// Every button of the panels must take Enter and the keypad's Enter; after a right guess by Enter the
+// go-on button has the keyboard, so a second Enter goes on instead of guessing again.
+TEST_F(ScoringTest, EnterPressesTheFocusedButton) {
+  const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (png)"});
+  const auto enter = [](QPushButton* button, Qt::Key key = Qt::Key_Return) {
+    button->setFocus();
+    QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  };
+  Open(Main->Bodovanie1, game);
+  Expect(TypeAndClick("Edit1", "A", "OKBtn"));
+  enter(Main->Button3);
+  Done();
+  Expect(TypeAndClick("Edit1", "B", "OKBtn"));
+  enter(Main->Button3, Qt::Key_Enter);
+  Done();
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"A", "B"}));
+  ClickItem(Main->ListBox2, "B");
+  enter(Main->Button4);
+  EXPECT_EQ(Main->ListBox2->Items(), QStringList({"A"}));
+  enter(Main->Button5);
+  ASSERT_EQ(VisiblePanels(), "1");
+
+  ClickTile(1, 1);
+  enter(Main->Button2);
+  EXPECT_EQ(BannerText(), "Pokračuje ďalší hráč.");
+  ClickItem(Main->ListBox1, CurrentEntry);
+  enter(Main->Button1);
+  EXPECT_EQ(Score(1), "9");
+  ASSERT_EQ(Main->focusWidget(), Main->BtnDalej);
+  QTest::keyClick(Main->focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(kit::Visible(Main->BtnDalej));
+  EXPECT_EQ(CoveredTiles(), 100);
+  EXPECT_EQ(Score(1), "9") << "the second Enter guessed again";
+
+  Open(Main->Skre1, game);
+  enter(Main->Button6);
+  EXPECT_EQ(CoveredTiles(), 0);
+  const QString shown = CurrentEntry;
+  enter(Main->Button7, Qt::Key_Enter);
+  EXPECT_NE(CurrentEntry, shown);
+  EXPECT_EQ(CoveredTiles(), 100);
 }
 
 // The prompt behind "Pridať" must open empty each time with OK disabled, refuse a name of blanks even

@@ -1,15 +1,19 @@
 // The game window: its controls and menu, the modes the two opening commands lead to, the guess list
 // they fill, their dialog and their failures.
+#include <QAccessible>
 #include <QAction>
 #include <QFileDialog>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include "data/game_file.h"
+#include "editor/Nova_Form.h"
 #include "kit/controls.h"
 #include "kit/list_box.h"
 #include "kit/open_dialog.h"
@@ -83,6 +87,61 @@ TEST_F(WindowTest, StartsIdle) {
   EXPECT_EQ(Main->Pole->columnCount(), 2);
   EXPECT_TRUE(Main->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(Main->windowTitle(), "Portrix");
+}
+
+// A new user's first window was a menu bar over grey nothing. The hint must show in the middle of the
+// empty picture area until the first picture, then never again, and never in the editor's preview.
+TEST_F(WindowTest, IdleHintUntilTheFirstPicture) {
+  // Where anything is drawn on the area's background but the picture and the presenter toolbar.
+  const auto hint = [] {
+    const QImage shot = Main->Client->grab(Main->Image1->geometry()).toImage();
+    const QColor background = shot.pixelColor(shot.width() - 1, shot.height() - 1);
+    QRect drawn;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor pixel = shot.pixelColor(x, y);
+        const bool toolbar = kit::Visible(Main->Panel3) && Main->Panel3->geometry().contains(x, y);
+        if (pixel != background && pixel != Qt::darkCyan && !toolbar) drawn |= QRect(x, y, 1, 1);
+      }
+    }
+    return drawn;
+  };
+  EXPECT_EQ(Main->Image1->Hint(), "Hra → Hrať novú hru → Bodovanie alebo Kufor\n"
+                                  "Hra → Vytvoriť hru: nová hra z vašich fotografií");
+  const QRect drawn = hint();
+  ASSERT_FALSE(drawn.isEmpty()) << "no hint on screen";
+  EXPECT_LE((drawn.center() - Main->Image1->rect().center()).manhattanLength(), 4) << "not in the middle";
+  EXPECT_GT(drawn.height(), Main->Image1->fontMetrics().height()) << "not two lines";
+  EXPECT_TRUE(Nova->Image1->Hint().isEmpty());
+
+  Open(Main->Skre1, GameWithPictures("Hra", {"Jozef (png)"}));
+  Click(Main->Button6);
+  WaitBannerDown();
+  EXPECT_TRUE(Main->Image1->Hint().isEmpty());
+  EXPECT_TRUE(hint().isEmpty());
+  Main->Image1->Clear();
+  EXPECT_TRUE(hint().isEmpty()) << "the hint came back";
+}
+
+// The tiles paint their captions themselves: screen readers and accessibility-based tools found 100
+// nameless panels. The picture area must be named, and never after the person on it.
+TEST_F(WindowTest, TilesAndPictureAreaHaveAccessibleNames) {
+  Open(Main->Skre1, GameWithPictures("Hra", {"Jozef Novák (png)"}));
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(Tile(r, c));
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(tile->text(QAccessible::Name), Tile(r, c)->Caption());
+      EXPECT_EQ(tile->role(), QAccessible::Button);
+    }
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Tile(3, 7))->text(QAccessible::Name), "C 7");
+  QAccessibleInterface* area = QAccessible::queryAccessibleInterface(Main->Image1);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->text(QAccessible::Name), "Obrázok");
+  for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
+    EXPECT_FALSE(area->text(text).contains("Jozef")) << text;
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Main->Button7)->text(QAccessible::Name), "Ďalší obrázok");
 }
 
 // The menu is the only way into the game: a wrong caption, order or nesting loses a command.
@@ -293,6 +352,29 @@ TEST_F(WindowTest, DialogOpensInThePhotoFolderAndOffersTheLastFile) {
   Done();
   EXPECT_EQ(folder, kit::ToQ(PhotoFolder));
   EXPECT_EQ(offered, game);
+}
+
+// A game saved under an empty name is the file ".pxg", hidden on Linux: Qt's dialog left it out, and
+// the game could never be opened again.
+TEST_F(WindowTest, DialogListsTheGameSavedUnderAnEmptyName) {
+  const QString hidden = GameWithPictures("", {"Jozef (png)"});
+  GameWithPictures("Rodina", {"Mária (png)"});
+  QStringList listed;
+  Expect([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    // The dialog reads the folder in a thread of its own.
+    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    ChooseFile(hidden)(dialog);
+  });
+  Main->Bodovanie1->trigger();
+  Done();
+  EXPECT_EQ(listed, QStringList({".pxg", "Rodina.pxg"}));
+  EXPECT_EQ(Main->ListBox1->Items(), QStringList{"Jozef (png)"});
 }
 
 // "Ukončiť program" must close the game window and end the event loop with it; the hidden dialogs must
