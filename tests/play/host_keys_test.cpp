@@ -190,7 +190,8 @@ TEST_F(HostKeysTest, KeysActOnlyInTheirModeWithoutDialogs) {
   ClickTile(1, 1);
   Expect([](QWidget* dialog) {
     QTest::keyClick(Main->Button7, Qt::Key_PageDown);
-    Type(Main->Button7, "c7\n");
+    // Without Enter: a focused button takes Enter itself, and under a dialog no key reaches it anyway.
+    Type(Main->Button7, "c7");
     QTest::keyClick(Main, Qt::Key_End);
     testing_support::CancelDialog()(dialog);
   });
