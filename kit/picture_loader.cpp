@@ -14,11 +14,12 @@
 #include <cerrno>
 
 #include "kit/jpeg_decoder.h"
+#include "kit/metafile.h"
 
 namespace kit {
 namespace {
 
-enum class Format { Jpeg, Bmp, Icon, Png };
+enum class Format { Jpeg, Bmp, Icon, Png, Wmf, Emf };
 
 [[noreturn]] void Fail(const QString& path, const QString& cause) {
   throw PictureError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, cause).toStdString());
@@ -40,9 +41,8 @@ Format FormatOf(const QString& path) {
   if (lower == u"bmp") return Format::Bmp;
   if (lower == u"ico") return Format::Icon;
   if (lower == u"png") return Format::Png;
-  if (lower == u"wmf" || lower == u"emf") {
-    Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
-  }
+  if (lower == u"wmf") return Format::Wmf;
+  if (lower == u"emf") return Format::Emf;
   throw PictureError(QStringLiteral("Unknown picture file extension (%1)").arg(extension).toStdString());
 }
 
@@ -196,10 +196,17 @@ QImage DecodePicture(const QByteArray& bytes, const QString& path) {
       return ReadWithQt(path, bytes, "ico");
     case Format::Png:
       return ReadWithQt(path, bytes, "png");
+    case Format::Wmf:
+    case Format::Emf: {
+      QString cause;
+      QImage image = DecodeMetafile(bytes, format == Format::Wmf ? MetafileFormat::Wmf : MetafileFormat::Emf, &cause);
+      if (image.isNull()) Fail(path, cause);
+      return image;
+    }
   }
   Q_UNREACHABLE();
 }
 
-QStringList PictureExtensions() { return {"jpg", "jpeg", "bmp", "ico", "png"}; }
+QStringList PictureExtensions() { return {"jpg", "jpeg", "bmp", "ico", "png", "wmf", "emf"}; }
 
 }  // namespace kit

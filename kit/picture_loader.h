@@ -27,7 +27,8 @@ bool PictureSizeAllowed(qint64 width, qint64 height);
 QString TooLargeCause(qint64 width, qint64 height);
 
 // Loads a picture file, its format chosen by the file's extension in any letter case:
-// jpg/jpeg (libjpeg-turbo), bmp, ico (its largest image) and png. Never returns a null image.
+// jpg/jpeg (libjpeg-turbo), bmp, ico (its largest image), png, and the metafiles wmf and emf (drawn by
+// our player at their own size). Never returns a null image.
 // Throws PictureError: "Unknown picture file extension (.xyz)" for an extension it does not know,
 // otherwise 'Cannot load the picture "<path>": <cause>' (missing, unreadable, damaged, too large).
 QImage LoadPicture(const QString& path);
