@@ -346,6 +346,22 @@ TEST(MetafileBitmaps, RasterOperations) {
   }
 }
 
+// Guards against the transparent-bitmap trick (XOR the picture, AND the mask, XOR again) painting the
+// page black where it should leave it as it was.
+TEST(MetafileBitmaps, MaskTrickLeavesThePageTransparent) {
+  QImage picture(2, 1, QImage::Format_RGB32), mask(2, 1, QImage::Format_RGB32);
+  picture.setPixel(0, 0, qRgb(255, 0, 0)), picture.setPixel(1, 0, qRgb(0, 0, 0));
+  mask.setPixel(0, 0, qRgb(0, 0, 0)), mask.setPixel(1, 0, qRgb(255, 255, 255));
+  WmfWriter wmf;
+  wmf.Add(kSetWindowExt, {20, 40});
+  for (const auto& [image, rop] : {std::pair{picture, 0x00660046u}, {mask, 0x008800C6u}, {picture, 0x00660046u}}) {
+    wmf.AddRaw(kDibStretchBlt, Dwords({rop}) + Words({1, 2, 0, 0, 20, 40, 0, 0}) + PackedDib(image, 24));
+  }
+  const QImage image = Wmf(wmf.Bytes());
+  EXPECT_EQ(At(image, 10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(qAlpha(At(image, 30, 10)), 0);
+}
+
 // Guards against a pattern brush that is not tiled from its bitmap.
 TEST(MetafileBitmaps, PatternBrush) {
   WmfWriter wmf;
