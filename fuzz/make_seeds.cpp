@@ -202,7 +202,7 @@ void WriteMetafiles(const QString& wmfFolder, const QString& emfFolder) {
   wmf.Add(0x041B, {100, 100, 10, 10}).Add(0x0418, {200, 300, 100, 150}).Add(0x0324, {3, 10, 10, 90, 10, 10, 90});
   wmf.Add(0x081A, {10, 300, 290, 300, 290, 390, 210, 210}).Add(0x001E, {}).Add(0x0416, {50, 50, 0, 0}).Add(0x0127, {-1});
   wmf.AddRaw(0x02FB, Words({-20, 0, 450, 450, 700}) + QByteArray("\0\0\0\xee\0\0\0\0Arial", 13));
-  wmf.Add(0x012D, {2}).AddRaw(0x0A32, Words({40, 40, 3, 6, 0, 0, 80, 80}) + QByteArray("\xe8a\x9a\0", 4) + Words({9, 9, 9}));
+  wmf.Add(0x012D, {2}).AddRaw(0x0A32, Words({40, 40, 3, 6, 0, 0, 80, 80}) + QByteArray("\xe8" "a\x9a\0", 4) + Words({9, 9, 9}));
   wmf.AddRaw(0x0F43, Dwords({0x00CC0020}) + Words({0, 2, 2, 0, 0, 40, 40, 200, 200}) + PackedDib(quad, 8, false, true));
   Write(wmfFolder, "shapes.wmf", wmf.Bytes());
   Write(wmfFolder, "bitmap4.wmf", WmfWriter().Add(0x020C, {8, 8}).AddRaw(0x0B41, Dwords({0x008800C6}) +

@@ -459,9 +459,10 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
       const quint32 count = r.U32();
       r.Skip(4 + 16);
       const qsizetype n = r.Count(count, 16);
-      QPainterPath region;
-      for (qsizetype i = 0; i < n; ++i) region.addRect(Rect32(r).normalized());
-      dc_.CombineClip(dc_.setup().deviceToPicture.map(region.simplified()), mode);
+      std::vector<QRectF> rects;
+      rects.reserve(size_t(n));
+      for (qsizetype i = 0; i < n; ++i) rects.push_back(dc_.setup().deviceToPicture.mapRect(Rect32(r).normalized()));
+      dc_.CombineClip(dc_.RegionOfRects(rects), mode);
       break;
     }
     case kBitBlt:

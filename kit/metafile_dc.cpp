@@ -23,6 +23,9 @@ constexpr quint32 kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBot
 constexpr quint32 kTextOpaque = 2, kTextClipped = 4;
 // A saved-state stack deeper than any drawing program writes is refused, so that memory stays bounded.
 constexpr size_t kMaxSavedStates = 4096;
+// A clip of more rectangles than this is not made more complex: each operation on a region costs its
+// size, and real files clip to a few rectangles.
+constexpr int kMaxClipRects = 1024;
 // A pen or font larger than this many times the picture's size covers all of it where it reaches: larger
 // sizes are drawn at this one, so that a hostile size costs no more than a large one.
 constexpr double kMaxSizePerPicture = 4;
@@ -59,6 +62,10 @@ const char* EncodingOf(int charset) {
   }
 }
 
+bool IsFinite(const QRectF& r) {
+  return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
 double Limit(double size, QSize picture) {
   return std::min(size, kMaxSizePerPicture * (picture.width() + picture.height() + 1));
 }
@@ -68,13 +75,16 @@ double Limit(double size, QSize picture) {
 DeviceContext::DeviceContext(QPainter& painter, const DeviceSetup& setup) : painter_(painter), setup_(setup) {}
 
 void DeviceContext::AddObject(Object object) {
-  auto free = std::find_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o.has_value(); });
-  // A table too small for its objects is grown rather than refused: the count in the header is a hint.
-  if (free == objects_.end()) {
-    objects_.emplace_back(std::move(object));
+  size_t slot = firstUnused_;
+  if (!freed_.empty()) {
+    slot = freed_.top();
+    freed_.pop();
   } else {
-    *free = std::move(object);
+    ++firstUnused_;
   }
+  // A table too small for its objects is grown rather than refused: the count in the header is a hint.
+  if (slot >= objects_.size()) objects_.resize(slot + 1);
+  objects_[slot] = std::move(object);
 }
 
 void DeviceContext::PutObject(quint32 index, Object object) {
@@ -122,6 +132,7 @@ void DeviceContext::SelectStock(quint32 index) {
 void DeviceContext::DeleteObject(quint32 index) {
   if (index & 0x80000000u) return;  // stock objects are never deleted
   if (index >= objects_.size()) throw Damaged();
+  if (objects_[index] && index < firstUnused_) freed_.push(index);
   objects_[index].reset();
 }
 
@@ -215,30 +226,73 @@ void DeviceContext::Restore(int which) {
   clipDirty_ = true;
 }
 
-void DeviceContext::IntersectClip(const QRectF& logical) {
-  QPainterPath rect;
-  rect.addRect(logical.normalized());
-  CombineClip(Mapped(rect), 1);
+void DeviceContext::IntersectClip(const QRectF& logical) { ClipToLogicalRect(logical, 1); }
+
+void DeviceContext::ExcludeClip(const QRectF& logical) { ClipToLogicalRect(logical, 4); }
+
+QRect DeviceContext::PixelRect(const QRectF& picture) const {
+  // Bounded to just beyond the picture first, so that any coordinate fits an int.
+  const QRectF r = picture.normalized().intersected(QRectF(-2, -2, setup_.picture.width() + 4, setup_.picture.height() + 4));
+  if (r.isEmpty()) return {};
+  return QRect(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
+               QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
 }
 
-void DeviceContext::ExcludeClip(const QRectF& logical) {
+void DeviceContext::ClipToLogicalRect(const QRectF& logical, int mode) {
+  const QTransform t = ToPicture();
+  if (t.type() <= QTransform::TxScale) {
+    const QRectF picture = t.mapRect(logical.normalized());
+    if (!IsFinite(picture)) return;
+    return CombineClip(QRegion(PixelRect(picture)), mode);
+  }
   QPainterPath rect;
   rect.addRect(logical.normalized());
-  CombineClip(Mapped(rect), 4);
+  CombineClip(RegionOf(t.map(rect)), mode);
 }
 
-void DeviceContext::CombineClip(const QPainterPath& picture, int mode) {
+QRegion DeviceContext::RegionOf(const QPainterPath& picture) const {
+  if (!IsFinite(picture.boundingRect())) return {};
+  // Clipped to the picture first: a polygon's region costs its height in pixels.
   QPainterPath whole;
-  whole.addRect(QRectF(QPointF(0, 0), QSizeF(setup_.picture)));
-  const QPainterPath base = s_.clip ? *s_.clip : whole;
+  whole.addRect(QRectF(-1, -1, setup_.picture.width() + 2, setup_.picture.height() + 2));
+  QRegion region;
+  for (const QPolygonF& polygon : picture.intersected(whole).toFillPolygons()) {
+    region += QRegion(polygon.toPolygon(), picture.fillRule());
+  }
+  return region;
+}
+
+QRegion DeviceContext::RegionOfRects(const std::vector<QRectF>& picture) const {
+  // United in pairs, so that n rectangles cost n log n rather than n squared.
+  std::vector<QRegion> regions;
+  for (const QRectF& r : picture) {
+    if (IsFinite(r)) regions.emplace_back(PixelRect(r));
+  }
+  while (regions.size() > 1) {
+    std::vector<QRegion> next;
+    for (size_t i = 0; i + 1 < regions.size(); i += 2) next.push_back(regions[i] | regions[i + 1]);
+    if (regions.size() % 2) next.push_back(regions.back());
+    regions.swap(next);
+  }
+  return regions.empty() ? QRegion() : regions.front();
+}
+
+void DeviceContext::CombineClip(const QRegion& picture, int mode) {
+  const QRegion base = s_.clip ? *s_.clip : QRegion(QRect(QPoint(0, 0), setup_.picture));
+  QRegion result;
   switch (mode) {
-    case 1: s_.clip = base.intersected(picture); break;
-    case 2: if (s_.clip) s_.clip = base.united(picture); break;
-    case 3: s_.clip = base.united(picture).subtracted(base.intersected(picture)); break;
-    case 4: s_.clip = base.subtracted(picture); break;
-    case 5: s_.clip = picture; break;
+    case 1: result = base & picture; break;
+    case 2:
+      if (!s_.clip) return;
+      result = base | picture;
+      break;
+    case 3: result = base ^ picture; break;
+    case 4: result = base - picture; break;
+    case 5: result = picture; break;
     default: return;
   }
+  if (result.rectCount() > kMaxClipRects && result.rectCount() > base.rectCount()) return;
+  s_.clip = result;
   clipDirty_ = true;
 }
 
@@ -251,7 +305,7 @@ void DeviceContext::Prepare() {
   painter_.resetTransform();
   if (clipDirty_) {
     if (s_.clip) {
-      painter_.setClipPath(*s_.clip);
+      painter_.setClipRegion(*s_.clip);
     } else {
       painter_.setClipping(false);
     }
@@ -322,7 +376,7 @@ QPen DeviceContext::DevicePen() const {
 
 void DeviceContext::FillPicture(const QPainterPath& picture) {
   const Brush& b = s_.brush;
-  if (b.style == kBrushNull) return;
+  if (b.style == kBrushNull || !IsFinite(picture.controlPointRect())) return;
   Prepare();
   if (!SetRop2()) return;
   QBrush brush;
@@ -343,7 +397,7 @@ void DeviceContext::FillPicture(const QPainterPath& picture) {
 
 void DeviceContext::StrokePicture(const QPainterPath& picture) {
   const QPen pen = DevicePen();
-  if (pen.style() == Qt::NoPen) return;
+  if (pen.style() == Qt::NoPen || !IsFinite(picture.controlPointRect())) return;
   Prepare();
   if (!SetRop2()) return;
   painter_.setPen(pen);
@@ -504,7 +558,7 @@ void DeviceContext::ClipToPath(int mode) {
   if (inPath_) return;
   QPainterPath path = path_;
   path.setFillRule(s_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  CombineClip(path, mode);
+  CombineClip(RegionOf(path), mode);
   path_ = QPainterPath();
 }
 

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <variant>
 #include <vector>
 
@@ -127,7 +129,7 @@ struct State {
   QPointF windowOrg, viewportOrg;
   QSizeF windowExt{1, 1}, viewportExt{1, 1};
   QTransform world;
-  std::optional<QPainterPath> clip;  // in picture pixels; none is the whole picture
+  std::optional<QRegion> clip;  // in picture pixels, as GDI keeps it in device pixels; none is the whole picture
   QPointF position;
   bool clockwise = false;
   double miterLimit = 10;  // miter length over pen width
@@ -180,7 +182,10 @@ public:
   // Clip, in logical coordinates or picture pixels.
   void IntersectClip(const QRectF& logical);
   void ExcludeClip(const QRectF& logical);
-  void CombineClip(const QPainterPath& picture, int mode);  // RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5
+  void CombineClip(const QRegion& picture, int mode);  // RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5
+  // The pixels that a shape in picture pixels covers, and the union of rectangles in picture pixels.
+  QRegion RegionOf(const QPainterPath& picture) const;
+  QRegion RegionOfRects(const std::vector<QRectF>& picture) const;
   void ResetClip();
 
   // Shapes in logical coordinates: a path bracket collects them, otherwise they are drawn.
@@ -220,6 +225,8 @@ public:
 
 private:
   QPainterPath Mapped(const QPainterPath& logical) const { return ToPicture().map(logical); }
+  QRect PixelRect(const QRectF& picture) const;  // GDI's pixels of a rectangle: right and bottom edge out
+  void ClipToLogicalRect(const QRectF& logical, int mode);
   void Prepare();  // brings the painter's clip up to date
   void FillPicture(const QPainterPath& picture);
   void StrokePicture(const QPainterPath& picture);
@@ -233,6 +240,9 @@ private:
   DeviceSetup setup_;
   State s_;
   std::vector<std::optional<Object>> objects_;
+  // Freed slots, lowest first, all below the first slot never used.
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> freed_;
+  size_t firstUnused_ = 0;
   std::vector<State> saved_;
   QPainterPath path_;  // in picture pixels
   bool inPath_ = false;
