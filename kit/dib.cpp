@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -160,7 +161,7 @@ QImage DecodeDib(const DibSource& source, bool* damaged) {
     if (bitCount == 16) masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f;
     if (bitCount == 32) masks[0] = 0xff0000, masks[1] = 0xff00, masks[2] = 0xff, masks[3] = alpha ? 0xff000000 : 0;
   }
-  QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage image(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (image.isNull()) return {};
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]), opacity(masks[3]);
   for (int y = 0; y < h; ++y) {
@@ -174,13 +175,15 @@ QImage DecodeDib(const DibSource& source, bool* damaged) {
         case 24: line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
         default: {
           const quint32 p = bitCount == 16 ? qFromLittleEndian<quint16>(row + 2 * x) : qFromLittleEndian<quint32>(row + 4 * x);
-          line[x] = qRgba(red.Of(p), green.Of(p), blue.Of(p), alpha ? opacity.Of(p) : 255);
+          // ALPHABLEND's pixels come premultiplied; a colour above its alpha is cut to it.
+          const int a = alpha ? opacity.Of(p) : 255;
+          line[x] = qRgba(std::min(red.Of(p), a), std::min(green.Of(p), a), std::min(blue.Of(p), a), a);
         }
       }
     }
   }
   *damaged = false;
-  return alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
+  return image;
 }
 
 QImage DecodeBitmap16(const char* data, qsizetype size, QRgb foreground, QRgb background) {

@@ -13,7 +13,7 @@ struct DibSource {
   qsizetype bitsSize = 0;
   bool paletteIndices = false;  // DIB_PAL_COLORS: the colour table holds indices into palette
   QList<QRgb> palette;
-  bool keepAlpha = false;       // the fourth byte of 32-bit pixels is alpha (ALPHABLEND with AC_SRC_ALPHA)
+  bool keepAlpha = false;       // 32-bit pixels carry premultiplied alpha (ALPHABLEND with AC_SRC_ALPHA)
 };
 
 // The bitmap as RGB32 (ARGB32_Premultiplied with keepAlpha): 1, 4, 8, 16, 24 and 32 bits a pixel, BI_RGB,

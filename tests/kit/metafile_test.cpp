@@ -514,6 +514,52 @@ TEST(EnhancedMetafile, BitmapsAndText) {
   EXPECT_EQ(At(image, 47, 53), kNone);
 }
 
+// Guards against BITBLT and ALPHABLEND reading their bitmap at the wrong offsets, and against per-pixel
+// alpha taken as opaque or multiplied a second time.
+TEST(EnhancedMetafile, BlitsAndAlphaBlend) {
+  QImage half(1, 1, QImage::Format_RGB32);
+  half.fill(qRgb(128, 0, 0));  // red at half cover, premultiplied; the alpha byte is set below
+  QByteArray dib = PackedDib(half, 32);
+  dib[40 + 3] = char(128);
+  const QByteArray quad = PackedDib(Quad(), 24);
+  const qint64 info = 8 + 92;  // after BITBLT's fixed fields
+  const qint64 infoAlpha = 8 + 100;
+  EmfWriter emf({40, 20});
+  emf.Add(kEmfCreateBrush, {1, 0, kBlue, 0}).Add(kEmfSelectObject, {1}).Add(kEmfSelectObject, {kStock | 8});
+  emf.Add(kEmfRectangle, {20, 0, 40, 20});
+  // BITBLT: bounds, destination and size, rop, source, its transform, background, usage, offsets; then the bitmap.
+  emf.AddRaw(kEmfBitBlt, Dwords({0, 0, 0, 0, 0, 0, 2, 2, 0x00CC0020, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, info, 40,
+                                 info + 40, quad.size() - 40}) + quad);
+  // ALPHABLEND: AC_SRC_OVER, constant alpha 255, AC_SRC_ALPHA; the source 1 x 1 stretched over (20, 0)-(40, 20).
+  emf.AddRaw(114, Dwords({0, 0, 0, 0, 20, 0, 20, 20, 0x01ff0000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, infoAlpha, 40,
+                          infoAlpha + 40, dib.size() - 40, 1, 1}) + dib);
+  const QImage image = Emf(emf.Bytes());
+  EXPECT_EQ(At(image, 0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(At(image, 1, 1), qRgb(255, 255, 255));
+  const QRgb blended = At(image, 30, 10);
+  EXPECT_NEAR(qRed(blended), 128, 2);
+  EXPECT_NEAR(qBlue(blended), 127, 2);
+  EXPECT_EQ(qAlpha(blended), 255);
+}
+
+// Guards against TA_UPDATECP ignored: the second run of text goes on where the first one ended.
+TEST(MetafileText, UpdatesCurrentPosition) {
+  auto right = [](int runs) {
+    WmfWriter wmf;
+    wmf.Add(kSetWindowExt, {40, 200});
+    auto [l, h] = Split(kRed);
+    wmf.Add(kSetBkColor, {l, h}).Add(kSetTextAlign, {1}).Add(kMoveTo, {10, 10});
+    for (int i = 0; i < runs; ++i) wmf.AddRaw(kTextOut, Words({2}) + QByteArray("  ") + Words({0, 0}));
+    const QImage image = Wmf(wmf.Bytes());
+    int x = 0;
+    while (x < image.width() && At(image, x + 10, 15) == Rgb(kRed)) ++x;
+    return x;
+  };
+  const int one = right(1);
+  EXPECT_GT(one, 2);
+  EXPECT_NEAR(right(2), 2 * one, 1);
+}
+
 // Guards against an unknown record or a GDI comment (with EMF+ inside) stopping the picture.
 TEST(EnhancedMetafile, SkipsUnknownRecordsAndComments) {
   EmfWriter emf({20, 20});
@@ -608,8 +654,8 @@ TEST_P(MetafileRefused, NamesFileAndCause) {
 INSTANTIATE_TEST_SUITE_P(Table, MetafileRefused, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Hostile sizes inside a small picture: a pen and a font 100 000 pixels high, a deep save stack and a
-// long path all finish (the test's time limit is the guard) and draw what they reach.
+// Hostile sizes inside a small picture: a pen and a font 100 000 pixels high, a deep save stack, a clip cut
+// by many holes and a long path all finish (the test's time limit is the guard) and draw what they reach.
 TEST(MetafileBounds, HugePenFontAndNesting) {
   EmfWriter emf({50, 50});
   QByteArray font = Dwords({-100000, 0, 0, 0, 400, 0, 0}) + QByteArray(64, '\0');
@@ -619,11 +665,12 @@ TEST(MetafileBounds, HugePenFontAndNesting) {
   emf.Add(kEmfCreatePen, {1, 0, 100000, 0, kRed}).Add(kEmfSelectObject, {1});
   emf.Add(kEmfPolyline16, {0, 0, 0, 0, 2, 0, 25 | 25 << 16});
   for (int i = 0; i < 20000; ++i) emf.Add(kEmfSaveDc, {});
+  for (int i = 0; i < 20000; ++i) emf.Add(29, {i % 47, i % 43, i % 47 + 2, i % 43 + 2});  // EXCLUDECLIPRECT
   emf.Add(kEmfBeginPath, {});
   for (int i = 0; i < 20000; ++i) emf.Add(kEmfLineTo, {i % 50, i % 37});
   emf.Add(kEmfEndPath, {});
   const QImage image = Emf(emf.Bytes());
-  EXPECT_EQ(At(image, 2, 2), Rgb(kRed));
+  EXPECT_EQ(At(image, 49, 49), Rgb(kRed));
 }
 
 // The loader reads both formats by their extension, in any letter case.
