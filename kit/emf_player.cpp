@@ -135,19 +135,18 @@ QTransform Xform(Reader& r) {
 
 class EmfPlayer {
 public:
-  EmfPlayer(QPainter& painter, const DeviceSetup& setup, qsizetype handles, const char* record)
-      : dc_(painter, setup), record_(record) {
+  EmfPlayer(QPainter& painter, const DeviceSetup& setup, qsizetype handles) : dc_(painter, setup) {
     dc_.ResizeTable(handles);
   }
+  // r holds the whole record, its type and size already read.
   void Play(quint32 type, Reader& r);
   bool UsedDestination() const { return dc_.UsedDestination(); }
 
 private:
   // A block of the record named by its offset from the record's start and its length.
-  const char* Block(const Reader& r, quint32 offset, quint32 size) const {
-    const qint64 end = qint64(offset) + size;
-    if (offset < 8 || end > r.Size() + 8) throw Damaged();
-    return record_ + offset;
+  static const char* Block(const Reader& r, quint32 offset, quint32 size) {
+    if (offset < 8 || qint64(offset) + size > r.Size()) throw Damaged();
+    return r.Data() + offset;
   }
   QImage Dib(const Reader& r, quint32 usage, quint32 offBmi, quint32 cbBmi, quint32 offBits, quint32 cbBits,
              bool alpha = false);
@@ -155,9 +154,6 @@ private:
   void TextRecord(Reader& r, bool wide);
 
   DeviceContext dc_;
-  const char* record_;  // the current record, from its type field
-
-  friend QImage kit::metafile::PlayEmf(const QByteArray&);
 };
 
 QImage EmfPlayer::Dib(const Reader& r, quint32 usage, quint32 offBmi, quint32 cbBmi, quint32 offBits,
@@ -219,8 +215,8 @@ void EmfPlayer::TextRecord(Reader& r, bool wide) {
   const quint32 chars = r.U32(), offString = r.U32(), options = r.U32();
   const QRectF rect = Rect32(r);
   const quint32 offDx = r.U32();
-  const qsizetype n = qsizetype(std::min<quint32>(chars, quint32(r.Size())));
-  if (qint64(chars) != n) throw Damaged();
+  if (chars > quint32(r.Size())) throw Damaged();
+  const qsizetype n = qsizetype(chars);
   const char* text = Block(r, offString, quint32(n * (wide ? 2 : 1)));
   const QByteArray wideText(text, wide ? n * 2 : 0);
   const QString decoded = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(wideText.constData()), n)
@@ -584,10 +580,10 @@ QImage PlayEmf(const QByteArray& bytes) {
                                      -double(std::min(left, right)) * scale, -double(std::min(top, bottom)) * scale);
   setup.picture = QSize(int(width), int(height));
   return Paint(setup.picture, [&](QPainter& painter) {
-    EmfPlayer player(painter, setup, std::max<qsizetype>(handles, 1), bytes.constData());
+    EmfPlayer player(painter, setup, std::max<qsizetype>(handles, 1));
     walk([&](qint64 number, qsizetype pos, qsizetype length, quint32 recordType) {
-      player.record_ = bytes.constData() + pos;
-      Reader r(bytes.constData() + pos + 8, length - 8);
+      Reader r(bytes.constData() + pos, length);
+      r.Skip(8);
       try {
         player.Play(recordType, r);
       } catch (const Damaged&) {
