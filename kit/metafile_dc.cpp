@@ -590,20 +590,10 @@ QFont DeviceContext::DeviceFont(double* pixelHeight) const {
 
 void DeviceContext::Text(QPointF reference, const QString& text, const std::vector<double>& dx, quint32 options,
                          const QRectF* rect) {
-  if (inPath_) return;
   const QTransform t = ToPicture();
   const bool update = s_.textAlign & kAlignUpdate;
   const QPointF origin = t.map(update ? s_.position : reference);
-  Prepare();
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter_.save();
-  if (rect && (options & (kTextOpaque | kTextClipped))) {
-    QPainterPath box;
-    box.addRect(rect->normalized());
-    const QPainterPath picture = t.map(box);
-    if (options & kTextOpaque) painter_.fillPath(picture, s_.backColour);
-    if (options & kTextClipped) painter_.setClipPath(picture, Qt::IntersectClip);
-  }
+  if (!IsFinite(QRectF(origin, QSizeF(0, 0)))) return;
   double pixel = 0;
   const QFont font = DeviceFont(&pixel);
   const QFontMetricsF metrics(font);
@@ -628,26 +618,39 @@ void DeviceContext::Text(QPointF reference, const QString& text, const std::vect
   else if (s_.textAlign & kAlignBottom) y = -metrics.descent();
   // Escapement turns counter-clockwise on the page; a rotated world turns the text with it.
   const double angle = -s_.font.escapement / 10.0 + std::atan2(s_.world.m12(), s_.world.m11()) * 180 / M_PI;
-  painter_.translate(origin);
-  painter_.rotate(angle);
-  if (s_.opaqueBack) {
-    painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), s_.backColour);
-  }
-  painter_.setFont(font);
-  painter_.setPen(s_.textColour);
-  if (advances.empty()) {
-    painter_.drawText(QPointF(x, y), text);
+  const QTransform place = QTransform::fromTranslate(origin.x(), origin.y()).rotate(angle);
+  const qsizetype characters = std::min<qsizetype>(text.size(), qsizetype(advances.size()));
+
+  if (inPath_) {
+    // Outlined or filled text: the glyphs' outlines join the path.
+    QPainterPath glyphs;
+    if (advances.empty()) glyphs.addText(QPointF(x, y), font, text);
+    for (qsizetype i = 0; i < characters; ++i) glyphs.addText(QPointF(x + advances[size_t(i)], y), font, QString(text[i]));
+    path_.addPath(place.map(glyphs));
   } else {
-    const qsizetype n = std::min<qsizetype>(text.size(), qsizetype(advances.size()));
-    for (qsizetype i = 0; i < n; ++i) painter_.drawText(QPointF(x + advances[size_t(i)], y), QString(text[i]));
+    Prepare();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.save();
+    if (rect && (options & (kTextOpaque | kTextClipped))) {
+      QPainterPath box;
+      box.addRect(rect->normalized());
+      const QPainterPath picture = t.map(box);
+      if (options & kTextOpaque) painter_.fillPath(picture, s_.backColour);
+      if (options & kTextClipped) painter_.setClipPath(picture, Qt::IntersectClip);
+    }
+    painter_.setTransform(place);
+    if (s_.opaqueBack) {
+      painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), s_.backColour);
+    }
+    painter_.setFont(font);
+    painter_.setPen(s_.textColour);
+    if (advances.empty()) painter_.drawText(QPointF(x, y), text);
+    for (qsizetype i = 0; i < characters; ++i) painter_.drawText(QPointF(x + advances[size_t(i)], y), QString(text[i]));
+    painter_.restore();
   }
-  painter_.restore();
-  clipDirty_ = true;  // restore() brought back the painter's clip, which may not be ours any more
   if (update) {
     const double along = horizontal == kAlignCentre ? 0 : horizontal == kAlignRight ? -width : width;
-    const double radians = angle * M_PI / 180;
-    const QPointF end = origin + QPointF(along * std::cos(radians), along * std::sin(radians));
-    s_.position = t.inverted().map(end);
+    s_.position = t.inverted().map(place.map(QPointF(along, 0)));
   }
 }
 

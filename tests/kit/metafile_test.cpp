@@ -478,6 +478,27 @@ TEST(EnhancedMetafile, ClipPathAndSavedTransform) {
   EXPECT_EQ(At(image, 5, 85), Rgb(kBlue));
 }
 
+// Guards against text inside a path bracket dropped: its outline is filled like any other figure.
+TEST(EnhancedMetafile, TextInAPath) {
+  EmfWriter emf({80, 60});
+  emf.Add(kEmfSelectObject, {kStock | 4}).Add(kEmfSelectObject, {kStock | 8}).Add(kEmfSetBkMode, {1});
+  QByteArray font = Dwords({-50, 0, 0, 0, 900, 0, 0});
+  for (char16_t c : std::u16string(u"Arial")) font += Words({c});
+  emf.AddRaw(kEmfExtCreateFont, Dwords({1}) + font + QByteArray(54, '\0')).Add(kEmfSelectObject, {1});
+  emf.Add(kEmfBeginPath, {});
+  emf.AddRaw(kEmfExtTextOutW, Dwords({0, 0, 0, 0, 1, 0, 0, 5, 5, 1, 8 + 68, 0, 0, 0, 0, 0, 0}) + Words({u'I'}));
+  emf.Add(kEmfEndPath, {});
+  const QImage outline = Emf(emf.Bytes());
+  EXPECT_EQ(outline, Emf(EmfWriter({80, 60}).Bytes()));  // nothing drawn before the path is filled
+  emf.Add(kEmfFillPath, {0, 0, 0, 0});
+  const QImage filled = Emf(emf.Bytes());
+  int ink = 0;
+  for (int y = 0; y < filled.height(); ++y) {
+    for (int x = 0; x < filled.width(); ++x) ink += filled.pixel(x, y) == qRgb(0, 0, 0);
+  }
+  EXPECT_GT(ink, 100);
+}
+
 // Guards against the EMF window and viewport ignored in anisotropic mode.
 TEST(EnhancedMetafile, AnisotropicMapping) {
   EmfWriter emf({100, 100});
