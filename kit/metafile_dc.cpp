@@ -405,17 +405,13 @@ void DeviceContext::StrokePicture(const QPainterPath& picture) {
   painter_.drawPath(picture);
 }
 
-void DeviceContext::AppendToPath(const QPainterPath& picture) {
-  path_.addPath(picture);
-}
-
 void DeviceContext::EnsurePathAt(QPointF picturePoint) {
   if (path_.elementCount() == 0 || path_.currentPosition() != picturePoint) path_.moveTo(picturePoint);
 }
 
 void DeviceContext::Shape(const QPainterPath& logical, bool fill, bool stroke) {
   QPainterPath picture = Mapped(logical);
-  if (inPath_) return AppendToPath(picture);
+  if (inPath_) return path_.addPath(picture);
   picture.setFillRule(s_.winding ? Qt::WindingFill : Qt::OddEvenFill);
   if (fill) FillPicture(picture);
   if (stroke) StrokePicture(picture);
@@ -569,7 +565,7 @@ QString DeviceContext::DecodeText(const QByteArray& bytes) const {
   return decoder.decode(bytes);
 }
 
-QFont DeviceContext::DeviceFont(double* pixelHeight) const {
+QFont DeviceContext::DeviceFont() const {
   const Font& f = s_.font;
   const double scale = ScaleY();
   QFont font = MakeFont(f.face.isEmpty() ? QStringLiteral("MS Sans Serif") : f.face, 100, f.weight >= 600,
@@ -582,9 +578,9 @@ QFont DeviceContext::DeviceFont(double* pixelHeight) const {
     const QFontMetricsF metrics(font);
     if (metrics.height() > 0) height = height * 100 / metrics.height();
   }
+  if (!std::isfinite(height)) height = 16;  // a transform run out of range
   height = std::clamp(Limit(height, setup_.picture), 1.0, 1e6);
   font.setPixelSize(std::max(1, int(std::lround(height))));
-  *pixelHeight = height;
   return font;
 }
 
@@ -594,8 +590,7 @@ void DeviceContext::Text(QPointF reference, const QString& text, const std::vect
   const bool update = s_.textAlign & kAlignUpdate;
   const QPointF origin = t.map(update ? s_.position : reference);
   if (!IsFinite(QRectF(origin, QSizeF(0, 0)))) return;
-  double pixel = 0;
-  const QFont font = DeviceFont(&pixel);
+  const QFont font = DeviceFont();
   const QFontMetricsF metrics(font);
   // Advances along the baseline in picture pixels: the file's own, or the font's.
   std::vector<double> advances;

@@ -154,8 +154,7 @@ public:
   void ResizeTable(qsizetype size) { objects_.resize(size); }
   void AddObject(Object object);
   void PutObject(quint32 index, Object object);
-  void SelectObject(quint32 index);
-  void SelectStock(quint32 index);
+  void SelectObject(quint32 index);  // with the top bit set, a stock object
   void DeleteObject(quint32 index);
   quint32 ColourRef(quint32 ref) const;  // resolves palette references to RGB
   QColor Colour(quint32 ref) const { return ColourOf(ColourRef(ref)); }
@@ -183,8 +182,7 @@ public:
   void IntersectClip(const QRectF& logical);
   void ExcludeClip(const QRectF& logical);
   void CombineClip(const QRegion& picture, int mode);  // RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5
-  // The pixels that a shape in picture pixels covers, and the union of rectangles in picture pixels.
-  QRegion RegionOf(const QPainterPath& picture) const;
+  // The union of rectangles in picture pixels, as a region holds them.
   QRegion RegionOfRects(const std::vector<QRectF>& picture) const;
   void ResetClip();
 
@@ -227,14 +225,15 @@ private:
   QPainterPath Mapped(const QPainterPath& logical) const { return ToPicture().map(logical); }
   QRect PixelRect(const QRectF& picture) const;  // GDI's pixels of a rectangle: right and bottom edge out
   void ClipToLogicalRect(const QRectF& logical, int mode);
+  QRegion RegionOf(const QPainterPath& picture) const;  // the pixels a shape in picture pixels covers
+  void SelectStock(quint32 index);
   void Prepare();  // brings the painter's clip up to date
   void FillPicture(const QPainterPath& picture);
   void StrokePicture(const QPainterPath& picture);
   QPen DevicePen() const;
   bool SetRop2();
-  void AppendToPath(const QPainterPath& picture);
   void EnsurePathAt(QPointF picturePoint);
-  QFont DeviceFont(double* pixelHeight) const;
+  QFont DeviceFont() const;  // the selected font at its size in picture pixels
 
   QPainter& painter_;
   DeviceSetup setup_;
@@ -249,10 +248,6 @@ private:
   bool clipDirty_ = true;
   bool usedDestination_ = false;
 };
-
-}  // namespace kit::metafile
-
-namespace kit::metafile {
 
 // Ends a metafile with the cause the loader shows.
 struct Failure {
