@@ -675,11 +675,25 @@ void DeviceContext::PatternBlit(QRectF destination, quint32 rop) {
       painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
       painter_.fillPath(picture, Qt::black);
       return;
-    case 0x00AA0029:  // the destination as it is
-      return;
     default:
-      return;
+      return;  // DSTCOPY, and operations that mix source, pattern and destination, are not drawn
   }
+}
+
+// Maps the source rectangle's pixels onto the logical destination, mirrored where either rectangle is.
+// False when there is nothing to draw or the mapping runs out of range.
+bool DeviceContext::PrepareBlit(QRectF source, QRectF destination) {
+  if (source.width() == 0 || source.height() == 0 || destination.width() == 0 || destination.height() == 0) {
+    return false;
+  }
+  const QTransform toPicture = QTransform::fromTranslate(-source.x(), -source.y()) *
+                               QTransform::fromScale(destination.width() / source.width(),
+                                                     destination.height() / source.height()) *
+                               QTransform::fromTranslate(destination.x(), destination.y()) * ToPicture();
+  if (!IsFinite(toPicture.mapRect(source))) return false;
+  Prepare();
+  painter_.setTransform(toPicture);
+  return true;
 }
 
 void DeviceContext::Blit(const QImage& image, QRectF source, QRectF destination, quint32 rop) {
@@ -694,18 +708,11 @@ void DeviceContext::Blit(const QImage& image, QRectF source, QRectF destination,
     case 0x00330008: invert = true; break;                                    // NOTSRCCOPY
     default: return PatternBlit(destination, rop);  // operations without the source
   }
-  if (source.width() == 0 || source.height() == 0 || destination.width() == 0 || destination.height() == 0) return;
+  if (!PrepareBlit(source, destination)) return;
   if (mode != QPainter::CompositionMode_SourceOver) usedDestination_ = true;
   QImage picture = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
   if (invert) picture.invertPixels();
-  // Source pixels onto the logical destination, mirrored where either rectangle is.
-  const QTransform toDestination = QTransform::fromTranslate(-source.x(), -source.y()) *
-                                   QTransform::fromScale(destination.width() / source.width(),
-                                                         destination.height() / source.height()) *
-                                   QTransform::fromTranslate(destination.x(), destination.y());
-  Prepare();
   painter_.setCompositionMode(mode);
-  painter_.setTransform(toDestination * ToPicture());
   const QRectF normal = source.normalized();
   painter_.drawImage(normal, picture, normal);
   painter_.resetTransform();
@@ -713,15 +720,9 @@ void DeviceContext::Blit(const QImage& image, QRectF source, QRectF destination,
 
 void DeviceContext::AlphaBlit(const QImage& image, QRectF source, QRectF destination, int constantAlpha) {
   if (inPath_ || image.isNull()) return;
-  if (source.width() == 0 || source.height() == 0 || destination.width() == 0 || destination.height() == 0) return;
-  const QTransform toDestination = QTransform::fromTranslate(-source.x(), -source.y()) *
-                                   QTransform::fromScale(destination.width() / source.width(),
-                                                         destination.height() / source.height()) *
-                                   QTransform::fromTranslate(destination.x(), destination.y());
-  Prepare();
+  if (!PrepareBlit(source, destination)) return;
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_.setOpacity(constantAlpha / 255.0);
-  painter_.setTransform(toDestination * ToPicture());
   const QRectF normal = source.normalized();
   painter_.drawImage(normal, image, normal);
   painter_.setOpacity(1);

@@ -228,6 +228,7 @@ private:
   QRegion RegionOf(const QPainterPath& picture) const;  // the pixels a shape in picture pixels covers
   void SelectStock(quint32 index);
   void Prepare();  // brings the painter's clip up to date
+  bool PrepareBlit(QRectF source, QRectF destination);
   void FillPicture(const QPainterPath& picture);
   void StrokePicture(const QPainterPath& picture);
   QPen DevicePen() const;
