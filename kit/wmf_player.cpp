@@ -389,7 +389,6 @@ QImage PlayWmf(const QByteArray& bytes) {
     box = QRectF(QPointF(left, top), QPointF(right, bottom));
     start = kPlaceableSize;  // the checksum is not checked: many files carry a wrong one
   }
-  file.Seek(0);
   if (bytes.size() < start + kHeaderSize) FailDamaged(0);
   file.Seek(start);
   const quint16 type = file.U16(), headerWords = file.U16();

@@ -72,7 +72,7 @@ EmfWriter& EmfWriter::AddRaw(quint32 type, const QByteArray& params, std::option
 
 QByteArray EmfWriter::Bytes() const {
   const QByteArray eof = Dwords({14, 20, 0, 16, 20});
-  // Frame corners: both edges included, the right and bottom one less than the size.
+  // The frame's far corner at left + width, so that (right - left) x 96 / 2540 gives the size back.
   const QByteArray header = Dwords({1, 88, 0, 0, 0, 0, frame_.left(), frame_.top(), frame_.left() + frame_.width(),
                                     frame_.top() + frame_.height(), signature_, 0x10000, 0, count_ + 2}) +
                             Words({handles_, 0}) + Dwords({0, 0, 0, 960, 960, 254, 254});

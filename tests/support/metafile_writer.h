@@ -52,7 +52,7 @@ private:
 
 // A packed device-independent bitmap (BITMAPINFOHEADER, colour table, pixels) of the image at 1, 4, 8,
 // 16, 24 or 32 bits a pixel; runLength compresses 8- and 4-bit bitmaps (BI_RLE8, BI_RLE4). Indexed
-// depths take their colour table from the image's first colours in reading order.
+// depths take their colour table from the image's colours in the order the stored rows meet them.
 QByteArray PackedDib(const QImage& image, int bitCount, bool topDown = false, bool runLength = false);
-// The header and colour table of PackedDib, and its pixels, apart.
+// The length of PackedDib's header and colour table: where its pixels start.
 qsizetype DibHeaderSize(const QByteArray& packed);
