@@ -1,5 +1,5 @@
 // Writes the seed corpus for the fuzzers into the folder given: small valid game files in both
-// encodings, text pieces, and small pictures of the variants the loader reads.
+// encodings, text pieces, small pictures of the variants the loader reads, and metafiles.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColorSpace>
@@ -19,6 +19,7 @@
 #include "data/game_file.h"
 #include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/metafile_writer.h"
 #include "tests/support/photo_writer.h"
 
 namespace {
@@ -243,17 +244,52 @@ void WritePictures(const QString& folder) {
 
 }  // namespace
 
+// Metafiles with a record of each common kind: mapping, objects, shapes, text, a path and bitmaps.
+void WriteMetafiles(const QString& wmfFolder, const QString& emfFolder) {
+  QImage quad(2, 2, QImage::Format_RGB32);
+  quad.setPixel(0, 0, qRgb(255, 0, 0)), quad.setPixel(1, 0, qRgb(0, 255, 0));
+  quad.setPixel(0, 1, qRgb(0, 0, 255)), quad.setPixel(1, 1, qRgb(255, 255, 255));
+  WmfWriter wmf(QRect(0, 0, 400, 300), 1440, 4);
+  wmf.Add(0x020C, {300, 400}).Add(0x02FC, {0, 0xff, 0, 0}).Add(0x012D, {0}).Add(0x02FA, {0, 3, 0, 0, 0}).Add(0x012D, {1});
+  wmf.Add(0x041B, {100, 100, 10, 10}).Add(0x0418, {200, 300, 100, 150}).Add(0x0324, {3, 10, 10, 90, 10, 10, 90});
+  wmf.Add(0x081A, {10, 300, 290, 300, 290, 390, 210, 210}).Add(0x001E, {}).Add(0x0416, {50, 50, 0, 0}).Add(0x0127, {-1});
+  wmf.AddRaw(0x02FB, Words({-20, 0, 450, 450, 700}) + QByteArray("\0\0\0\xee\0\0\0\0Arial", 13));
+  wmf.Add(0x012D, {2}).AddRaw(0x0A32, Words({40, 40, 3, 6, 0, 0, 80, 80}) + QByteArray("\xe8" "a\x9a\0", 4) + Words({9, 9, 9}));
+  wmf.AddRaw(0x0F43, Dwords({0x00CC0020}) + Words({0, 2, 2, 0, 0, 40, 40, 200, 200}) + PackedDib(quad, 8, false, true));
+  Write(wmfFolder, "shapes.wmf", wmf.Bytes());
+  Write(wmfFolder, "bitmap4.wmf", WmfWriter().Add(0x020C, {8, 8}).AddRaw(0x0B41, Dwords({0x008800C6}) +
+                                   Words({2, 2, 0, 0, 8, 8, 0, 0}) + PackedDib(quad, 4)).Bytes());
+
+  EmfWriter emf({200, 150}, 4);
+  emf.Add(39, {1, 0, 0x00ff00, 2}).Add(37, {1}).Add(37, {0x80000007});
+  emf.Add(86, {0, 0, 0, 0, 3, 10 | 10 << 16, 100 | 10 << 16, 10 | 100 << 16});
+  emf.Add(59, {}).Add(27, {20, 20}).Add(54, {120, 20}).Add(55, {20, 20, 120, 120, 120, 70, 20, 70}).Add(61, {});
+  emf.Add(60, {}).Add(63, {0, 0, 0, 0});
+  const float turn[6] = {0.7f, 0.7f, -0.7f, 0.7f, 50, 0};
+  emf.AddRaw(36, QByteArray(reinterpret_cast<const char*>(turn), 24) + Dwords({2}));
+  emf.Add(95, {2, 0, 0, 0, 0, 0x10000 | 0x200 | 0x2000 | 7, 6, 0, 0xff0000, 0, 2, 10, 5}).Add(37, {2});
+  emf.Add(85, {0, 0, 0, 0, 4, 0, 50 | 80 << 16, 100 | 0 << 16, 150 | 80 << 16});
+  QByteArray font = Dwords({-16, 0, 300, 0, 400, 0, 0}) + Words({'A', 'r', 'i', 'a', 'l'}) + QByteArray(54, '\0');
+  emf.AddRaw(82, Dwords({3}) + font).Add(37, {3});
+  emf.AddRaw(84, Dwords({0, 0, 0, 0, 1, 0, 0, 30, 30, 3, 8 + 68, 2, 0, 0, 50, 50, 8 + 68 + 8}) +
+                     Words({0x17d, 'a', 'b', 0}) + Dwords({8, 8, 8}));
+  const QByteArray dib = PackedDib(quad, 32);
+  emf.AddRaw(81, Dwords({0, 0, 0, 0, 150, 100, 0, 0, 2, 2, 80, 40, 120, dib.size() - 40, 0, 0x00CC0020, 30, 30}) + dib);
+  Write(emfFolder, "shapes.emf", emf.Bytes());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
     return 2;
   }
   const QString root = QString::fromLocal8Bit(argv[1]);
-  for (const char* part : {"game_file", "text", "picture", "heif", "photo"}) QDir(root).mkpath(part);
+  for (const char* part : {"game_file", "text", "picture", "heif", "photo", "wmf", "emf"}) QDir(root).mkpath(part);
   WriteGames(root + "/game_file");
   WriteTexts(root + "/text");
   WritePictures(root + "/picture");
   WriteHeifs(root + "/heif");
   WritePhotos(root + "/photo");
+  WriteMetafiles(root + "/wmf", root + "/emf");
   return 0;
 }

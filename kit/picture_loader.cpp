@@ -15,6 +15,7 @@
 
 #include "kit/heif_decoder.h"
 #include "kit/jpeg_decoder.h"
+#include "kit/metafile.h"
 #include "kit/picture_colour.h"
 #include "kit/picture_orientation.h"
 #include "kit/webp_exif.h"
@@ -22,7 +23,7 @@
 namespace kit {
 namespace {
 
-enum class Format { Jpeg, Bmp, Icon, Png, Gif, Webp, Tiff, Heif };
+enum class Format { Jpeg, Bmp, Icon, Png, Gif, Webp, Tiff, Heif, Wmf, Emf };
 
 [[noreturn]] void Fail(const QString& path, const QString& cause) {
   throw PictureError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, cause).toStdString());
@@ -48,9 +49,8 @@ Format FormatOf(const QString& path) {
   if (lower == u"webp") return Format::Webp;
   if (lower == u"tif" || lower == u"tiff") return Format::Tiff;
   if (lower == u"heic" || lower == u"heif" || lower == u"avif") return Format::Heif;
-  if (lower == u"wmf" || lower == u"emf") {
-    Fail(path, QStringLiteral("Metafile pictures (.wmf, .emf) are not supported yet"));
-  }
+  if (lower == u"wmf") return Format::Wmf;
+  if (lower == u"emf") return Format::Emf;
   throw PictureError(QStringLiteral("Unknown picture file extension (%1)").arg(extension).toStdString());
 }
 
@@ -232,6 +232,11 @@ QImage DecodePicture(const QByteArray& bytes, const QString& path) {
     case Format::Heif:
       image = Decoded(path, DecodeHeif(bytes, &cause), cause);  // turned by libheif already
       break;
+    case Format::Wmf:
+    case Format::Emf:
+      image = Decoded(path, DecodeMetafile(bytes, format == Format::Wmf ? MetafileFormat::Wmf : MetafileFormat::Emf, &cause),
+                      cause);
+      break;
   }
   image = Oriented(std::move(image), orientation);
   ConvertToSrgb(image);
@@ -239,7 +244,7 @@ QImage DecodePicture(const QByteArray& bytes, const QString& path) {
 }
 
 QStringList PictureExtensions() {
-  return {"jpg", "jpeg", "bmp", "ico", "png", "gif", "webp", "tif", "tiff", "heic", "heif", "avif"};
+  return {"jpg", "jpeg", "bmp", "ico", "png", "gif", "webp", "tif", "tiff", "heic", "heif", "avif", "wmf", "emf"};
 }
 
 }  // namespace kit

@@ -18,9 +18,10 @@ public:
 
 // Loads a picture file, its format chosen by the file's extension in any letter case: jpg/jpeg
 // (libjpeg-turbo), bmp, ico (its largest image), png, gif (its first frame), webp, tif/tiff (Qt's
-// readers), heic/heif/avif (libheif). The picture comes turned the way up it was taken (EXIF orientation,
-// HEIF rotation and mirroring) and in sRGB (an embedded profile or colour description converted), so its
-// size is the turned size. Never returns a null image.
+// readers), heic/heif/avif (libheif), and the metafiles wmf and emf (drawn by our player at their own
+// size). The picture comes turned the way up it was taken (EXIF orientation, HEIF rotation and
+// mirroring) and in sRGB (an embedded profile or colour description converted), so its size is the
+// turned size. Never returns a null image.
 // Throws PictureError: "Unknown picture file extension (.xyz)" for an extension it does not know,
 // otherwise 'Cannot load the picture "<path>": <cause>' (missing, unreadable, damaged, too large).
 QImage LoadPicture(const QString& path);

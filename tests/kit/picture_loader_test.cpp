@@ -627,9 +627,10 @@ const Failure kFailures[] = {
     {"PngNamedHeic", "really-png.heic", [] { return Save(Quadrants(), "png"); }, "Invalid input: No 'ftyp' box"},
     {"JpegNamedWebp", "really-jpeg.webp", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour); },
      "Unable to read image data"},
+    // A placeable header cut after its key; the player's own cases are in the metafile tests.
     {"Metafile", "drawing.wmf", [] { return QByteArray("\xd7\xcd\xc6\x9a", 4); },
-     "Metafile pictures (.wmf, .emf) are not supported yet"},
-    {"EnhancedMetafile", "drawing.EMF", nullptr, "Metafile pictures (.wmf, .emf) are not supported yet"},
+     "The metafile is damaged (record 0)"},
+    {"EnhancedMetafile", "drawing.EMF", nullptr, "File not found"},
 };
 
 void PrintTo(const Failure& f, std::ostream* out) { *out << f.label; }

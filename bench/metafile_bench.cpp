@@ -1,0 +1,140 @@
+// Our metafile player against QPainter drawing the same shapes directly, in the same run: an EMF of
+// 20 000 filled polygons, each with its own brush, and 2 000 runs of text, on an 800 x 600 picture.
+//
+// Reading the result: the last line prints our median CPU time divided by the direct drawing's; the goal is
+// at most 2. The player's own cost is the parsing, the object table and mapping each shape to the picture.
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/controls.h"
+#include "kit/metafile.h"
+#include "tests/support/metafile_writer.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600, kPolygons = 20000, kTexts = 2000, kCorners = 5;
+
+struct Shape {
+  QPolygon polygon;
+  QRgb colour;
+};
+
+struct Run {
+  QPoint at;
+  QString text;
+};
+
+std::vector<Shape> shapes;
+std::vector<Run> runs;
+QByteArray emf;
+
+void MakeScene() {
+  quint32 state = 7;
+  auto next = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return int((state >> 8) % quint32(range));
+  };
+  for (int i = 0; i < kPolygons; ++i) {
+    const QPoint centre(next(kWidth), next(kHeight));
+    QPolygon polygon;
+    for (int k = 0; k < kCorners; ++k) polygon << centre + QPoint(next(61) - 30, next(61) - 30);
+    shapes.push_back({polygon, qRgb(next(256), next(256), next(256))});
+  }
+  for (int i = 0; i < kTexts; ++i) runs.push_back({QPoint(next(kWidth), next(kHeight)), QStringLiteral("Hádaj %1").arg(i)});
+
+  EmfWriter writer({kWidth, kHeight}, 4);
+  writer.Add(38, {1, 0, 0, 0, 0}).Add(37, {1});  // CREATEPEN one pixel black, selected
+  writer.Add(18, {1});                             // SETBKMODE transparent
+  QByteArray font = Dwords({-14, 0, 0, 0, 400, 0, 0});
+  for (char16_t c : std::u16string(u"Arial")) font += Words({c});
+  writer.AddRaw(82, Dwords({3}) + font + QByteArray(54, '\0')).Add(37, {3});
+  for (const Shape& s : shapes) {
+    const QRgb c = s.colour;
+    writer.Add(39, {2, 0, qRed(c) | qGreen(c) << 8 | qBlue(c) << 16, 0}).Add(37, {2});
+    QByteArray points = Dwords({0, 0, 0, 0, kCorners});
+    for (const QPoint& p : s.polygon) points += Words({p.x(), p.y()});
+    writer.AddRaw(86, points).Add(40, {2});  // POLYGON16, DELETEOBJECT
+  }
+  for (const Run& r : runs) {
+    const qsizetype n = r.text.size();
+    QByteArray text;
+    for (QChar c : r.text) text += Words({c.unicode()});
+    writer.AddRaw(84, Dwords({0, 0, 0, 0, 1, 0, 0, r.at.x(), r.at.y(), n, 8 + 68, 0, 0, 0, 0, 0, 0}) + text);
+  }
+  emf = writer.Bytes();
+}
+
+void BM_Player(benchmark::State& state) {
+  for (auto _ : state) {
+    QString cause;
+    const QImage image = kit::DecodeMetafile(emf, kit::MetafileFormat::Emf, &cause);
+    if (image.isNull()) state.SkipWithError(qPrintable(cause));
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void BM_DirectQPainter(benchmark::State& state) {
+  for (auto _ : state) {
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setPen(QPen(Qt::black, 1));
+      for (const Shape& s : shapes) {
+        painter.setBrush(QColor(s.colour));
+        painter.drawPolygon(s.polygon);
+      }
+      QFont font = kit::MakeFont(QStringLiteral("Arial"), 14);
+      painter.setFont(font);
+      const int ascent = painter.fontMetrics().ascent();
+      for (const Run& r : runs) painter.drawText(r.at + QPoint(0, ascent), r.text);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+BENCHMARK(BM_Player)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Collects the median CPU time of every benchmark, so that main() can print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& results) override {
+    for (const auto& run : results) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(results);
+  }
+  std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);  // fonts need the GUI application
+  benchmark::Initialize(&argc, argv);
+  MakeScene();
+  std::printf("EMF of %d polygons and %d text runs: %lld bytes\n", kPolygons, kTexts, static_cast<long long>(emf.size()));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ours = reporter.medians.find("BM_Player"), direct = reporter.medians.find("BM_DirectQPainter");
+  if (ours == reporter.medians.end() || direct == reporter.medians.end()) {
+    std::printf("no ratio (a side did not run or failed)\n");
+  } else {
+    std::printf("player / direct QPainter = %.2f (median CPU time; the goal is at most 2)\n", ours->second / direct->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
