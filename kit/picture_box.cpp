@@ -1,21 +1,24 @@
 #include "kit/picture_box.h"
 
 #include <QPainter>
+#include <QRect>
 
+#include "kit/guard.h"
 #include "kit/picture_loader.h"
 
 namespace kit {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
-void PictureBox::LoadFromFile(const QString& path) { SetPicture(LoadPicture(path)); }
+void PictureBox::LoadFromFile(const QString& path) { ShowLoaded(LoadVisiblePicture(path, size()), path); }
+
+void PictureBox::ShowLoaded(VisiblePicture picture, const QString& path) {
+  Show(std::move(picture.pixels), picture.fullSize, picture.origin, path);
+}
 
 void PictureBox::SetPicture(QImage picture) {
-  picture_ = std::move(picture);
-  if (!picture_.isNull()) hint_.clear();
-  pixmap_ = picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_);
-  updateGeometry();
-  update();
+  const QSize size = picture.size();
+  Show(std::move(picture), size, QPoint(0, 0), QString());
 }
 
 void PictureBox::Clear() { SetPicture(QImage()); }
@@ -25,21 +28,44 @@ void PictureBox::SetHint(const QString& hint) {
   update();
 }
 
-QSize PictureBox::sizeHint() const { return HasPicture() ? picture_.size() : QWidget::sizeHint(); }
+void PictureBox::Show(QImage pixels, QSize fullSize, QPoint origin, const QString& path) {
+  picture_ = std::move(pixels);
+  if (!picture_.isNull()) hint_.clear();
+  fullSize_ = fullSize;
+  origin_ = origin;
+  path_ = path;
+  updateGeometry();
+  update();
+}
+
+QSize PictureBox::sizeHint() const { return HasPicture() ? fullSize_ : QWidget::sizeHint(); }
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (path_.isEmpty()) return;
+  const QRect kept(origin_, picture_.size());
+  const QRect shown = VisiblePart(fullSize_, size());
+  if (kept.contains(shown)) {
+    // Shrunk: what is no longer seen is let go.
+    if (shown != kept) Show(picture_.copy(shown.translated(-origin_)), fullSize_, shown.topLeft(), path_);
+    return;
+  }
+  // Grown past what was decoded: the picture must never show cut where the area has room for it.
+  Guard([this] { LoadFromFile(path_); });
+}
 
 void PictureBox::paintEvent(QPaintEvent*) {
-  if (pixmap_.isNull()) {
+  QPainter painter(this);
+  if (picture_.isNull()) {
     if (hint_.isEmpty()) return;
-    QPainter painter(this);
     painter.setPen(HintColor());
     painter.drawText(rect(), Qt::AlignCenter, hint_);
     return;
   }
   // Truncating division, so that an odd overhang cuts one pixel more on the right and bottom.
-  const int left = (width() - pixmap_.width()) / 2;
-  const int top = (height() - pixmap_.height()) / 2;
-  QPainter painter(this);
-  painter.drawPixmap(left, top, pixmap_);
+  const int left = (width() - fullSize_.width()) / 2 + origin_.x();
+  const int top = (height() - fullSize_.height()) / 2 + origin_.y();
+  painter.drawImage(left, top, picture_);
 }
 
 }  // namespace kit

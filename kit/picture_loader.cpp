@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "kit/heif_decoder.h"
 #include "kit/jpeg_decoder.h"
@@ -63,24 +66,30 @@ public:
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
 private:
   int fd_;
 };
 
-// Read with POSIX calls so that the cause is the errno the user knows ("File not found",
-// "File access denied"), which QFile does not give.
-QByteArray ReadFile(const QString& path) {
-  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) FailWithErrno(path, errno);
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) FailWithErrno(path, errno);
-  if (S_ISDIR(status.st_mode)) FailWithErrno(path, EISDIR);
+// Opened with POSIX calls so that the cause is the errno the user knows ("File not found",
+// "File access denied"), which QFile does not give. `status` receives the file's size and times.
+int OpenPictureFile(const QString& path, struct stat* status) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailWithErrno(path, errno);
+  FileDescriptor file(fd);
+  if (::fstat(fd, status) != 0) FailWithErrno(path, errno);
+  if (S_ISDIR(status->st_mode)) FailWithErrno(path, EISDIR);
   // No picture within the limit needs more than its pixels and a little room for headers and palette.
-  if (status.st_size > kMaxPictureBytes + (1 << 20)) {
-    Fail(path, QStringLiteral("The file is too large (%1 bytes)").arg(qint64(status.st_size)));
+  if (status->st_size > kMaxPictureBytes + (1 << 20)) {
+    Fail(path, QStringLiteral("The file is too large (%1 bytes)").arg(qint64(status->st_size)));
   }
+  return file.release();
+}
 
+QByteArray ReadFile(const QString& path) {
+  struct stat status {};
+  const FileDescriptor file(OpenPictureFile(path, &status));
   QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
   qsizetype filled = 0;
   while (filled < bytes.size()) {
@@ -94,6 +103,31 @@ QByteArray ReadFile(const QString& path) {
   }
   bytes.truncate(filled);
   return bytes;
+}
+
+// A JPEG is read as it is decoded and only its visible part is decoded: a 24-megapixel photograph in a
+// screen-sized area costs the area's pixels, not the photograph's.
+VisiblePicture LoadVisibleJpeg(const QString& path, QSize area) {
+  struct stat status {};
+  FileDescriptor file(OpenPictureFile(path, &status));
+  if (status.st_size == 0) Fail(path, QStringLiteral("The file is empty"));
+  const std::unique_ptr<FILE, int (*)(FILE*)> stream(::fdopen(file.get(), "rb"), ::fclose);
+  if (!stream) FailWithErrno(path, errno);
+  file.release();  // the stream closes it now
+
+  VisiblePicture visible;
+  const JpegWindowChooser choose = [&](QSize stored, int orientation) {
+    visible.fullSize = TurnedSize(stored, orientation);
+    const QRect shown = VisiblePart(visible.fullSize, area);
+    visible.origin = shown.topLeft();
+    return StoredRect(shown, stored, orientation);
+  };
+  QString cause;
+  JpegPart part = DecodeJpegPart(stream.get(), choose, &cause);
+  if (part.pixels.isNull()) Fail(path, cause);
+  visible.pixels = Oriented(std::move(part.pixels), part.orientation);
+  ConvertToSrgb(visible.pixels);
+  return visible;
 }
 
 void CheckSize(const QString& path, QSize size) {
@@ -191,9 +225,28 @@ QImage Decoded(const QString& path, QImage image, const QString& cause) {
 
 }  // namespace
 
-QImage LoadPicture(const QString& path) {
-  FormatOf(path);  // an unknown extension is refused before the file is opened
-  return DecodePicture(ReadFile(path), path);
+QRect VisiblePart(QSize picture, QSize area) {
+  const QRect whole(QPoint(0, 0), picture);
+  if (area.isEmpty()) return whole;
+  // The picture control's placement: truncating division, so an odd overhang cuts one pixel more on the
+  // right and bottom.
+  const QPoint place((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2);
+  return QRect(-place, area) & whole;
+}
+
+QImage LoadPicture(const QString& path) { return LoadVisiblePicture(path, QSize()).pixels; }
+
+VisiblePicture LoadVisiblePicture(const QString& path, QSize area) {
+  // An unknown extension is refused before the file is opened.
+  if (FormatOf(path) == Format::Jpeg) return LoadVisibleJpeg(path, area);
+  // The other formats cannot decode a part: what is not seen is let go at once.
+  VisiblePicture visible;
+  visible.pixels = DecodePicture(ReadFile(path), path);
+  visible.fullSize = visible.pixels.size();
+  const QRect shown = VisiblePart(visible.fullSize, area);
+  visible.origin = shown.topLeft();
+  if (shown.size() != visible.fullSize) visible.pixels = visible.pixels.copy(shown);
+  return visible;
 }
 
 QImage DecodePicture(const QByteArray& bytes, const QString& path) {

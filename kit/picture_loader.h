@@ -2,6 +2,9 @@
 // Loading of picture files for the picture control and the editor's preview.
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,21 @@ public:
 // Throws PictureError: "Unknown picture file extension (.xyz)" for an extension it does not know,
 // otherwise 'Cannot load the picture "<path>": <cause>' (missing, unreadable, damaged, too large).
 QImage LoadPicture(const QString& path);
+
+// The part of a picture that an area shows, where the picture lies centred in it at its own size.
+struct VisiblePicture {
+  QImage pixels;   // only the part that is seen
+  QSize fullSize;  // the whole picture's own size, turned
+  QPoint origin;   // where the pixels lie in the whole picture
+};
+
+// The part of a picture of that size that an area of that size shows, placed as the picture control
+// places it; the whole picture for an empty area.
+QRect VisiblePart(QSize picture, QSize area);
+
+// LoadPicture, but only the part that an area of that size shows is kept, and of a JPEG only that part
+// is decoded; an empty area gives the whole picture. The same errors as LoadPicture.
+VisiblePicture LoadVisiblePicture(const QString& path, QSize area);
 
 // What LoadPicture makes of `bytes` as the content of the file at path, which is not opened: the same
 // image or the same PictureError, less the errors of reading the file.

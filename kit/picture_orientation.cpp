@@ -35,6 +35,34 @@ int OrientationOf(QImageIOHandler::Transformations transformation) {
   return kOrientations[transformation.toInt() & 7];
 }
 
+QSize TurnedSize(QSize stored, int orientation) {
+  return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;
+}
+
+QRect StoredRect(QRect shown, QSize stored, int orientation) {
+  const int W = stored.width(), H = stored.height();
+  const int x = shown.x(), y = shown.y(), w = shown.width(), h = shown.height();
+  // Each case undoes what Oriented does with that orientation.
+  switch (orientation) {
+    case 2:
+      return {W - x - w, y, w, h};
+    case 3:
+      return {W - x - w, H - y - h, w, h};
+    case 4:
+      return {x, H - y - h, w, h};
+    case 5:
+      return {y, x, h, w};
+    case 6:
+      return {y, H - x - w, h, w};
+    case 7:
+      return {W - y - h, H - x - w, h, w};
+    case 8:
+      return {W - y - h, x, h, w};
+    default:
+      return shown;
+  }
+}
+
 QImage Oriented(QImage picture, int orientation) {
   // Qt's y axis points down, so rotate(90) turns clockwise on screen.
   const auto turned = [&](int degrees) { return picture.transformed(QTransform().rotate(degrees)); };

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QImageIOHandler>
+#include <QRect>
+#include <QSize>
 
 namespace kit {
 
@@ -13,6 +15,12 @@ int ExifOrientation(QByteArrayView data);
 
 // The EXIF orientation that a Qt image reader's transformation stands for.
 int OrientationOf(QImageIOHandler::Transformations transformation);
+
+// The size of a stored picture of that size once it is turned for the orientation.
+QSize TurnedSize(QSize stored, int orientation);
+
+// The part of the stored picture that becomes `shown` (in the turned picture's pixels) once it is turned.
+QRect StoredRect(QRect shown, QSize stored, int orientation);
 
 // The picture turned and mirrored for orientation 1 to 8; any other value leaves it as it is.
 QImage Oriented(QImage picture, int orientation);
