@@ -17,6 +17,7 @@
 #include "kit/open_dialog.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
+#include "kit/picture_preparer.h"
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
@@ -129,6 +130,7 @@ TMain::TMain() {
                                     QStringLiteral("pxg"));
   // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
   OpenDialog1->ListHidden = true;
+  Preparer = new kit::PicturePreparer(this);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 
@@ -212,6 +214,7 @@ void TMain::OpenGame(bool presenter) {
   Panel3->setVisible(presenter);
   const std::vector<std::string> entries = ReadGameFile(kit::ToStd(OpenDialog1->FileName));
   ListBox1->Clear();
+  DrawnEntry.clear();
   for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
   if (presenter) NextPicture();
 }

@@ -18,6 +18,7 @@ class ListBox;
 class OpenDialog;
 class Panel;
 class PictureBox;
+class PicturePreparer;
 class StringGrid;
 class Timer;
 }  // namespace kit
@@ -66,6 +67,10 @@ public:
   QAction* Zavrie1;
   QAction* Oprograme1;
   kit::OpenDialog* OpenDialog1;
+  // Reads the next round's picture while this round's is on screen.
+  kit::PicturePreparer* Preparer;
+  // The entry drawn ahead for the next round of scoring play; empty when none is.
+  QString DrawnEntry;
   kit::Timer* TimerText;
   kit::Timer* TimerBlikaj;
 

@@ -332,7 +332,8 @@ TEST_F(EditorTest, WorkedExampleSavesTheGameByteForByteAndPlaysIt) {
     AddPicture(maria, QStringLiteral("Mária Kováčová"));
     EXPECT_EQ(Nova->ListBox1->Items(), QStringList({"Jozef Novák (JPG)", "Mária Kováčová (jpeg)"}));
     Select(0);
-    EXPECT_EQ(Nova->Image1->Picture().size(), QSize(300, 400)) << "the preview shows the picture unscaled";
+    EXPECT_EQ(Nova->Image1->sizeHint(), QSize(300, 400)) << "the preview shows the picture unscaled";
+    EXPECT_EQ(Nova->Image1->Picture().size(), QSize(129, 193)) << "the preview keeps only the middle it shows";
     EXPECT_EQ(Nova->Image1->size(), QSize(129, 193));
     TypeName(QStringLiteral("Trieda 4.A"));
     Click(Nova->Button4);
