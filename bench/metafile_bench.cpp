@@ -11,10 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "kit/controls.h"
 #include "kit/metafile.h"
 #include "tests/support/metafile_writer.h"
@@ -105,20 +105,6 @@ void BM_DirectQPainter(benchmark::State& state) {
 BENCHMARK(BM_Player)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Collects the median CPU time of every benchmark, so that main() can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& results) override {
-    for (const auto& run : results) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(results);
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,14 +113,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MakeScene();
   std::printf("EMF of %d polygons and %d text runs: %lld bytes\n", kPolygons, kTexts, static_cast<long long>(emf.size()));
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.medians.find("BM_Player"), direct = reporter.medians.find("BM_DirectQPainter");
-  if (ours == reporter.medians.end() || direct == reporter.medians.end()) {
-    std::printf("no ratio (a side did not run or failed)\n");
-  } else {
-    std::printf("player / direct QPainter = %.2f (median CPU time; the goal is at most 2)\n", ours->second / direct->second);
-  }
+  const double ours = reporter.Median("BM_Player"), direct = reporter.Median("BM_DirectQPainter");
+  bench::PrintRatio("metafile player / the same shapes drawn directly with QPainter (CPU time)",
+                    ours > 0 && direct > 0 ? ours / direct : -1, "at most 2");
   benchmark::Shutdown();
   return 0;
 }
