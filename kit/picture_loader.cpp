@@ -184,8 +184,10 @@ struct QtReading {
 // *orientation receives what the reader found in the file (a TIFF's orientation tag).
 QImage ReadWithQt(const QString& path, const QByteArray& bytes, const char* format, QtReading how,
                   int* orientation) {
-  // Qt's own limit is lower than ours and would refuse a large but legal picture with a generic text.
-  QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
+  // Qt's own limit is lower than ours and would refuse a large but legal picture with a generic text. It
+  // is one setting of the whole program, made once: the next picture is read on a worker thread.
+  static const bool limitSet = (QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024))), true);
+  Q_UNUSED(limitSet);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
