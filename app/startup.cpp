@@ -16,6 +16,8 @@ void Start() {
   QGuiApplication::setWindowIcon(ProgramWindowIcon());
   kit::CreateForm(Main);
   kit::CreateForm(Nova);
+  // The editor offers to shrink a photograph that would not fit the picture area of scoring play.
+  Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
   // Without a window manager a frameless window keeps its old size when maximised.

@@ -25,7 +25,6 @@
 #include "kit/picture_loader.h"
 #include "kit/scaled_picture.h"
 #include "kit/text.h"
-#include "play/Main_Form.h"
 
 TNova* Nova = nullptr;
 
@@ -153,7 +152,8 @@ std::optional<kit::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
     return std::nullopt;  // copied as it is, as always; the preview and play say what is wrong with it
   }
   // The game shows a picture at its own size: one larger than the picture area shows only its middle.
-  const QSize room = Main->ScoringPictureRoom(screen());
+  if (!ScoringPictureRoom) return std::nullopt;
+  const QSize room = ScoringPictureRoom(screen());
   if (picture.width() <= room.width() && picture.height() <= room.height()) return std::nullopt;
   const QSize fitted = kit::FittingSize(picture.size(), room);
   const QString question =

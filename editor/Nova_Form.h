@@ -13,6 +13,7 @@ class QFrame;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScreen;
 namespace kit {
 class Label;
 class ListBox;
@@ -24,6 +25,10 @@ class TNova : public kit::Dialog {
   Q_OBJECT
 public:
   TNova();
+
+  // The room a picture has in the picture area of scoring play on a screen, which the game window knows;
+  // set at start. A picture larger than that is offered to be stored smaller.
+  std::function<QSize(const QScreen*)> ScoringPictureRoom;
 
   QFrame* Bevel1;
   kit::Label* Label1;

@@ -6,7 +6,7 @@
 #include <bit>
 #include <vector>
 
-#include "kit/picture_loader.h"
+#include "kit/picture_limits.h"
 
 namespace kit {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "kit/dib.h"
 #include "kit/metafile_dc.h"
-#include "kit/picture_loader.h"
+#include "kit/picture_limits.h"
 
 namespace kit::metafile {
 namespace {

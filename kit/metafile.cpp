@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/metafile_dc.h"
-#include "kit/picture_loader.h"
+#include "kit/picture_limits.h"
 
 namespace kit {
 namespace metafile {
