@@ -1,5 +1,6 @@
 // The host's keys in presenter mode: a remote or keyboard steps through the pictures and uncovers them,
 // and tiles are called by name ("C 7") in the call box, wherever the focus is in the game window.
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -53,7 +54,7 @@ protected:
 };
 
 // Every remote key must do what its toolbar button does, with either button focused or none, and the
-// focused button must still take Space; going back wraps from the first entry to the last, and neither
+// focused button must still take Space and Enter; going back wraps from the first entry to the last, and neither
 // that nor stepping back to the first entry announces a start.
 TEST_F(HostKeysTest, RemoteKeysDriveThePictures) {
   OpenThree();
@@ -74,6 +75,9 @@ TEST_F(HostKeysTest, RemoteKeysDriveThePictures) {
       {Qt::Key_Space, Main->Button7, "Eva (bmp)", 100, false},
       {Qt::Key_End, nullptr, "Eva (bmp)", 0, false},
       {Qt::Key_Right, Main->Button6, "Zuzana (png)", 100, false},
+      // Without a call being typed, a focused toolbar button keeps Enter, the keypad's included.
+      {Qt::Key_Return, Main->Button7, "adam (jpg)", 100, true},
+      {Qt::Key_Enter, Main->Button6, "adam (jpg)", 0, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << QKeySequence(step.key).toString().toStdString() << " on "
@@ -168,6 +172,8 @@ TEST_F(HostKeysTest, CallBoxShowsTheCallUntilThreeQuietSeconds) {
   EXPECT_EQ(Main->CallBox->Caption(), "C 1");
   Type(target, "0");
   EXPECT_EQ(Main->CallBox->Caption(), "C 10");
+  // A screen reader reads the call as the box shows it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Main->CallBox)->text(QAccessible::Name), "C 10");
   Type(target, "\b");
   EXPECT_EQ(Main->CallBox->Caption(), "C 1");
 
