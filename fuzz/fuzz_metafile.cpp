@@ -1,5 +1,6 @@
-// The metafile player on any bytes as a WMF file: a picture within the size limit or a PictureError
-// that names the file and a cause, nothing else.
+// The metafile player on any bytes as a WMF or EMF file (fuzz_wmf, fuzz_emf: the extension is given when
+// it is built): a picture within the size limit or a PictureError that names the file and a cause,
+// nothing else.
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("fuzz.wmf");
+const QString kPath = QStringLiteral("fuzz." PORTRIX_METAFILE_EXTENSION);
 
 }  // namespace
 
