@@ -46,7 +46,8 @@ QStringList TextsOf(QWidget* dialog) {
   if (const auto* files = qobject_cast<QFileDialog*>(dialog)) {
     const auto* view = files->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     // The dialog reads the folder in a thread of its own.
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 3000))
+        << "the file list stayed empty";
     for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column)
       texts << view->model()->index(0, column, view->rootIndex()).data().toString();
   }
