@@ -29,7 +29,9 @@ protected:
     EXPECT_TRUE(kit::Visible(Main->Image1));
     EXPECT_EQ(CoveredTiles(), 100);
     EXPECT_EQ(BannerUp(), banner);
-    if (banner) EXPECT_EQ(BannerText(), "Hráme od začiatku.");
+    if (banner) {
+      EXPECT_EQ(BannerText(), "Hráme od začiatku.");
+    }
   }
 
   // The control on top at the middle of this one, as a click there would find it.

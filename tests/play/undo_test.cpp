@@ -112,7 +112,9 @@ TEST_F(UndoTest, EachStepTakenBackAndDoneAgain) {
     EXPECT_EQ(Seen(), after) << "nothing left to do again";
     EXPECT_FALSE(BannerUp());
     // Space on the guess button under the go-on button would score the round twice.
-    if (goOn) EXPECT_EQ(Main->focusWidget(), Main->BtnDalej);
+    if (goOn) {
+      EXPECT_EQ(Main->focusWidget(), Main->BtnDalej);
+    }
     Done();
   }
 }

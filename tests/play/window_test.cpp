@@ -366,7 +366,7 @@ TEST_F(WindowTest, DialogListsTheGameSavedUnderAnEmptyName) {
     auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_NE(view, nullptr);
     // The dialog reads the folder in a thread of its own.
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000));
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
       listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
     ChooseFile(hidden)(dialog);
