@@ -42,7 +42,8 @@ QSize PictureBox::sizeHint() const { return HasPicture() ? fullSize_ : QWidget::
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (path_.isEmpty()) return;
+  // An area of no size shows nothing: no reason to read the whole picture for it.
+  if (path_.isEmpty() || size().isEmpty()) return;
   const QRect kept(origin_, picture_.size());
   const QRect shown = VisiblePart(fullSize_, size());
   if (kept.contains(shown)) {
