@@ -123,6 +123,10 @@ ModalDriver::Answer ChooseFile(const QString& path) {
   return [path](QWidget* dialog) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(files, nullptr) << "not a file dialog: " << dialog->objectName().toStdString();
+    if (path.isEmpty()) return files->reject();
+    // selectFile() writes the name box only while the box has no focus; with the focus it only selects in
+    // the list, which misses a file the dialog's folder reader has not reached yet, and nothing is chosen.
+    if (QWidget* focused = files->focusWidget()) focused->clearFocus();
     files->selectFile(path);
     QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);  // as the Open button does
   };
