@@ -409,6 +409,12 @@ void DeviceContext::EnsurePathAt(QPointF picturePoint) {
   if (path_.elementCount() == 0 || path_.currentPosition() != picturePoint) path_.moveTo(picturePoint);
 }
 
+void DeviceContext::ContinuePath(const QPainterPath& logical) {
+  const QPainterPath picture = Mapped(logical);
+  EnsurePathAt(picture.elementAt(0));
+  path_.connectPath(picture);
+}
+
 void DeviceContext::Shape(const QPainterPath& logical, bool fill, bool stroke) {
   QPainterPath picture = Mapped(logical);
   if (inPath_) return path_.addPath(picture);
@@ -452,9 +458,7 @@ void DeviceContext::BezierTo(const QList<QPointF>& logical) {
   for (qsizetype i = 0; i < n; i += 3) path.cubicTo(logical[i], logical[i + 1], logical[i + 2]);
   s_.position = logical[n - 1];
   if (inPath_) {
-    const QPainterPath picture = Mapped(path);
-    EnsurePathAt(picture.elementAt(0));
-    path_.connectPath(picture);
+    ContinuePath(path);
   } else {
     Shape(path, false, true);
   }
@@ -495,9 +499,7 @@ void DeviceContext::Arc(QRectF box, QPointF start, QPointF end, ArcKind kind) {
   if (kind == ArcKind::ArcTo) {
     s_.position = path.currentPosition();
     if (inPath_) {
-      const QPainterPath picture = Mapped(path);
-      EnsurePathAt(picture.elementAt(0));
-      path_.connectPath(picture);
+      ContinuePath(path);
       return;
     }
   }
@@ -516,9 +518,7 @@ void DeviceContext::AngleArc(QPointF centre, double radius, double startDegrees,
   path.arcTo(box, startDegrees, sweepDegrees);
   s_.position = path.currentPosition();
   if (inPath_) {
-    const QPainterPath picture = Mapped(path);
-    EnsurePathAt(picture.elementAt(0));
-    path_.connectPath(picture);
+    ContinuePath(path);
   } else {
     Shape(path, false, true);
   }

@@ -234,6 +234,8 @@ private:
   QPen DevicePen() const;
   bool SetRop2();
   void EnsurePathAt(QPointF picturePoint);
+  // Adds a figure that starts at the current position to the path being recorded, joined to it.
+  void ContinuePath(const QPainterPath& logical);
   QFont DeviceFont() const;  // the selected font at its size in picture pixels
 
   QPainter& painter_;
