@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "kit/jpeg_decoder.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace bench {
@@ -46,6 +47,15 @@ const QByteArray& Photograph(bool progressive) {
     return std::array<QByteArray, 2>{encode(false), encode(true)};
   }();
   return files[progressive ? 1 : 0];
+}
+
+void TimeWholeDecode(benchmark::State& state, const QByteArray& file) {
+  for (auto _ : state) {
+    QString cause;
+    QImage image = kit::DecodeJpeg(file, &cause);
+    if (image.isNull()) state.SkipWithError(qPrintable(cause));
+    benchmark::DoNotOptimize(image.constBits());
+  }
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {

@@ -17,6 +17,10 @@ inline constexpr int kPhotoWidth = 6000, kPhotoHeight = 4000;
 // quality 90, baseline or progressive. Made once and kept.
 const QByteArray& Photograph(bool progressive);
 
+// The reference of the picture benchmarks: times a whole decode of the JPEG file by libjpeg-turbo, as
+// the loader calls it, from memory.
+void TimeWholeDecode(benchmark::State& state, const QByteArray& file);
+
 // Collects the median time of every benchmark (real time where the benchmark asks for it, else CPU time)
 // under "function/args" (or "function" alone), and every counter of its last run.
 class MedianReporter : public benchmark::ConsoleReporter {

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "kit/jpeg_decoder.h"
 
 namespace {
 
@@ -23,12 +22,7 @@ const char* const kKinds[2] = {"baseline", "progressive"};
 
 void BM_OurDecoder(benchmark::State& state) {
   const QByteArray& file = bench::Photograph(state.range(0) == 1);
-  for (auto _ : state) {
-    QString cause;
-    QImage image = kit::DecodeJpeg(file, &cause);
-    if (image.isNull()) state.SkipWithError(qPrintable(cause));
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  bench::TimeWholeDecode(state, file);
   state.SetLabel(kKinds[state.range(0)]);
 }
 

@@ -63,12 +63,7 @@ qint64 PeakOf(Work&& work) {
 
 void BM_WholeDecode(benchmark::State& state) {
   const QByteArray& file = bench::Photograph(state.range(0) == 1);
-  for (auto _ : state) {
-    QString cause;
-    QImage image = kit::DecodeJpeg(file, &cause);
-    if (image.isNull()) state.SkipWithError(qPrintable(cause));
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  bench::TimeWholeDecode(state, file);
   state.counters["peak_bytes"] = double(PeakOf([&] {
     QString cause;
     benchmark::DoNotOptimize(kit::DecodeJpeg(file, &cause).constBits());
