@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "kit/jpeg_decoder.h"
+#include "picture/jpeg_decoder.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace bench {
@@ -52,7 +52,7 @@ const QByteArray& Photograph(bool progressive) {
 void TimeWholeDecode(benchmark::State& state, const QByteArray& file) {
   for (auto _ : state) {
     QString cause;
-    QImage image = kit::DecodeJpeg(file, &cause);
+    QImage image = picture::DecodeJpeg(file, &cause);
     if (image.isNull()) state.SkipWithError(qPrintable(cause));
     benchmark::DoNotOptimize(image.constBits());
   }

@@ -3,7 +3,7 @@
 //
 // Reading the result: the last line prints our median CPU time divided by the direct drawing's; the goal is
 // at most 2. The player's own cost is the parsing, the object table and mapping each shape to the picture.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "kit/controls.h"
-#include "kit/metafile.h"
+#include "picture/metafile.h"
 #include "tests/support/metafile_writer.h"
 
 namespace {
@@ -76,7 +75,7 @@ void MakeScene() {
 void BM_Player(benchmark::State& state) {
   for (auto _ : state) {
     QString cause;
-    const QImage image = kit::DecodeMetafile(emf, kit::MetafileFormat::Emf, &cause);
+    const QImage image = picture::DecodeMetafile(emf, picture::MetafileFormat::Emf, &cause);
     if (image.isNull()) state.SkipWithError(qPrintable(cause));
     benchmark::DoNotOptimize(image.constBits());
   }
@@ -93,7 +92,8 @@ void BM_DirectQPainter(benchmark::State& state) {
         painter.setBrush(QColor(s.colour));
         painter.drawPolygon(s.polygon);
       }
-      QFont font = kit::MakeFont(QStringLiteral("Arial"), 14);
+      QFont font(QStringLiteral("Arial"));
+      font.setPixelSize(14);
       painter.setFont(font);
       const int ascent = painter.fontMetrics().ascent();
       for (const Run& r : runs) painter.drawText(r.at + QPoint(0, ascent), r.text);
@@ -109,7 +109,7 @@ BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);  // fonts need the GUI application
+  QGuiApplication app(argc, argv);  // fonts need the GUI application
   benchmark::Initialize(&argc, argv);
   MakeScene();
   std::printf("EMF of %d polygons and %d text runs: %lld bytes\n", kPolygons, kTexts, static_cast<long long>(emf.size()));

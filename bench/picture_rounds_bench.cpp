@@ -20,10 +20,10 @@
 
 #include "bench/bench_support.h"
 #include "data/game_file.h"
-#include "kit/jpeg_decoder.h"
+#include "picture/jpeg_decoder.h"
 #include "kit/list_box.h"
-#include "kit/picture_loader.h"
-#include "kit/picture_preparer.h"
+#include "picture/loader.h"
+#include "picture/preparer.h"
 #include "kit/text.h"
 
 namespace {
@@ -66,7 +66,7 @@ void BM_WholeDecode(benchmark::State& state) {
   bench::TimeWholeDecode(state, file);
   state.counters["peak_bytes"] = double(PeakOf([&] {
     QString cause;
-    benchmark::DoNotOptimize(kit::DecodeJpeg(file, &cause).constBits());
+    benchmark::DoNotOptimize(picture::DecodeJpeg(file, &cause).constBits());
   }));
   state.SetLabel(kKinds[state.range(0)]);
 }
@@ -74,7 +74,7 @@ void BM_WholeDecode(benchmark::State& state) {
 void BM_FirstPicture(benchmark::State& state) {
   const QString path = PhotoPath(int(state.range(0)));
   const QSize area = kAreas[state.range(1)];
-  for (auto _ : state) benchmark::DoNotOptimize(kit::LoadVisiblePicture(path, area).pixels.constBits());
+  for (auto _ : state) benchmark::DoNotOptimize(picture::LoadVisiblePicture(path, area).pixels.constBits());
   state.SetLabel(std::string(kKinds[state.range(0)]) + " in " + AreaName(area));
 }
 
@@ -82,7 +82,7 @@ void BM_FirstPicture(benchmark::State& state) {
 void BM_NextPictureUnprepared(benchmark::State& state) {
   const QString path = PhotoPath(int(state.range(0)));
   const QSize area = kAreas[state.range(1)];
-  kit::PicturePreparer preparer;
+  picture::PicturePreparer preparer;
   for (auto _ : state) benchmark::DoNotOptimize(preparer.Take(path, area).pixels.constBits());
   state.SetLabel(std::string(kKinds[state.range(0)]) + " in " + AreaName(area));
 }
@@ -91,7 +91,7 @@ void BM_NextPictureUnprepared(benchmark::State& state) {
 void BM_NextPicturePrepared(benchmark::State& state) {
   const QString path = PhotoPath(int(state.range(0)));
   const QSize area = kAreas[state.range(1)];
-  kit::PicturePreparer preparer;
+  picture::PicturePreparer preparer;
   for (auto _ : state) {
     state.PauseTiming();
     preparer.Prepare(path, area);
@@ -107,11 +107,11 @@ void BM_NextPicturePrepared(benchmark::State& state) {
 void BM_RoundMemory(benchmark::State& state) {
   const QString path = PhotoPath(int(state.range(0)));
   const QSize area = kAreas[state.range(1)];
-  kit::PicturePreparer preparer;
+  picture::PicturePreparer preparer;
   qint64 peak = 0;
   for (auto _ : state) {
     peak = PeakOf([&] {
-      kit::VisiblePicture present = kit::LoadVisiblePicture(path, area);
+      picture::VisiblePicture present = picture::LoadVisiblePicture(path, area);
       preparer.Prepare(path, area);
       QThread::msleep(kHostShowsMs);
       present = preparer.Take(path, area);

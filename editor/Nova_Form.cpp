@@ -22,8 +22,8 @@
 #include "kit/message_box.h"
 #include "kit/picture_box.h"
 #include "kit/picture_dialog.h"
-#include "kit/picture_loader.h"
-#include "kit/scaled_picture.h"
+#include "picture/loader.h"
+#include "picture/scaled_copy.h"
 #include "kit/text.h"
 
 TNova* Nova = nullptr;
@@ -125,7 +125,7 @@ void TNova::Button1Click() {
   // of a dotted folder may lead out of it.
   CheckFileNamePart(name);
   // The scaled picture when the user wants one, or nothing: the picked file is then copied as it is.
-  const std::optional<kit::EncodedPicture> scaled = OfferScaledCopy(OpenPictureDialog1->FileName);
+  const std::optional<picture::EncodedPicture> scaled = OfferScaledCopy(OpenPictureDialog1->FileName);
   const std::string extension = scaled ? kit::ToStd(scaled->extension) : ExtensionOf(picked);
   const std::string fileName = name + "." + extension;
   CheckFileNamePart(fileName);
@@ -144,18 +144,18 @@ void TNova::Button1Click() {
   Button4->setEnabled(true);
 }
 
-std::optional<kit::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
+std::optional<picture::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
   QImage picture;
   try {
-    picture = kit::LoadPicture(path);
-  } catch (const kit::PictureError&) {
+    picture = picture::LoadPicture(path);
+  } catch (const picture::PictureError&) {
     return std::nullopt;  // copied as it is, as always; the preview and play say what is wrong with it
   }
   // The game shows a picture at its own size: one larger than the picture area shows only its middle.
   if (!ScoringPictureRoom) return std::nullopt;
   const QSize room = ScoringPictureRoom(screen());
   if (picture.width() <= room.width() && picture.height() <= room.height()) return std::nullopt;
-  const QSize fitted = kit::FittingSize(picture.size(), room);
+  const QSize fitted = picture::FittingSize(picture.size(), room);
   const QString question =
       QStringLiteral("Fotografia má %1 × %2 bodov a na obrazovku sa nezmestí celá. "
                      "Uložiť ju zmenšenú na %3 × %4 bodov?")
@@ -164,7 +164,7 @@ std::optional<kit::EncodedPicture> TNova::OfferScaledCopy(const QString& path) {
           .arg(fitted.width())
           .arg(fitted.height());
   if (!kit::AskYesNo(question)) return std::nullopt;
-  return kit::EncodeScaled(picture, fitted);
+  return picture::EncodeScaled(picture, fitted);
 }
 
 void TNova::WithProgress(const std::function<void(const ::CopyProgress&)>& write) {

@@ -6,7 +6,7 @@
 
 #include "data/MSubory.h"
 #include "kit/dialog.h"
-#include "kit/scaled_picture.h"
+#include "picture/scaled_copy.h"
 
 class QCloseEvent;
 class QFrame;
@@ -67,7 +67,7 @@ protected:
 private:
   // Asks, for a picture larger than the picture area of scoring play on this screen, whether to store it
   // scaled down to fit; the scaled picture when the answer is "Áno", nothing otherwise.
-  std::optional<kit::EncodedPicture> OfferScaledCopy(const QString& path);
+  std::optional<picture::EncodedPicture> OfferScaledCopy(const QString& path);
   // Runs the write of a picture into the photo folder with its progress shown and the editor held.
   void WithProgress(const std::function<void(const ::CopyProgress&)>& write);
   bool copying_ = false;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 
 namespace fuzz {
 
@@ -66,7 +66,7 @@ Outcome Twice(Decode decode, const QByteArray& bytes, bool compare = true) {
 }
 
 inline bool WithinLimit(const QImage& image) {
-  return qint64(image.width()) * image.height() <= kit::kMaxPicturePixels;
+  return qint64(image.width()) * image.height() <= picture::kMaxPicturePixels;
 }
 
 // The loader on the bytes as the content of a file of that name: a picture within the limit, or a
@@ -76,8 +76,8 @@ inline void CheckLoaderOn(const QByteArray& bytes, const QString& path, bool sam
   const Outcome outcome = Twice(
       [&](const QByteArray& input) -> Outcome {
         try {
-          return {kit::DecodePicture(input, path), {}};
-        } catch (const kit::PictureError& error) {
+          return {picture::DecodePicture(input, path), {}};
+        } catch (const picture::PictureError& error) {
           return {QImage(), error.what()};
         }
       },

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // No copy: a read past the input's end lands outside its exact-size buffer, where ASan sees it.
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   try {
-    const QImage image = kit::DecodePicture(bytes, kPath);
+    const QImage image = picture::DecodePicture(bytes, kPath);
     FUZZ_CHECK(!image.isNull());
-    FUZZ_CHECK(qint64(image.width()) * image.height() <= kit::kMaxPicturePixels);
-  } catch (const kit::PictureError& error) {
+    FUZZ_CHECK(qint64(image.width()) * image.height() <= picture::kMaxPicturePixels);
+  } catch (const picture::PictureError& error) {
     const std::string prefix = "Cannot load the picture \"" + kPath.toStdString() + "\": ";
     const std::string message = error.what();
     FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());

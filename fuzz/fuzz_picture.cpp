@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include "fuzz/decoding.h"
-#include "kit/jpeg_decoder.h"
+#include "picture/jpeg_decoder.h"
 
 namespace {
 
 fuzz::Outcome Jpeg(const QByteArray& bytes) {
   QString cause;
-  QImage image = kit::DecodeJpeg(bytes, &cause);
+  QImage image = picture::DecodeJpeg(bytes, &cause);
   return {image, cause.toStdString()};
 }
 
@@ -25,12 +25,12 @@ void CheckWindow(const std::uint8_t* data, std::size_t size) {
   FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) return;
   QRect chosen;
-  const kit::JpegWindowChooser middle = [&](QSize stored, int) {
+  const picture::JpegWindowChooser middle = [&](QSize stored, int) {
     chosen = QRect(stored.width() / 3, stored.height() / 3, qMax(stored.width() / 3, 1), qMax(stored.height() / 3, 1));
     return chosen;
   };
   QString cause;
-  const kit::JpegPart part = kit::DecodeJpegPart(stream, middle, &cause);
+  const picture::JpegPart part = picture::DecodeJpegPart(stream, middle, &cause);
   std::fclose(stream);
   if (part.pixels.isNull()) {
     FUZZ_CHECK(!cause.isEmpty());

@@ -5,30 +5,16 @@
 #include <QFont>
 
 #include "kit/slovak_dialogs.h"
+#include "picture/font_lookalikes.h"
 
 namespace kit {
-namespace {
-
-// The fonts the windows name, mapped to look-alikes from Debian's font packages.
-void InstallFontSubstitutes() {
-  QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"),
-                             {QStringLiteral("URW Bookman"), QStringLiteral("URW Bookman L"),
-                              QStringLiteral("TeX Gyre Bonum")});
-  QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                             {QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman")});
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                              QStringLiteral("DejaVu Sans")});
-}
-
-}  // namespace
 
 void PrepareApplication() {
   // The game speaks Slovak whatever the desktop's language, and so do Qt's own dialogs in it.
   InstallSlovakDialogs();
   // Qt's own dialogs look the same everywhere, and tests can answer them.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  InstallFontSubstitutes();
+  picture::InstallFontLookalikes();
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   QApplication::setFont(font);

@@ -4,15 +4,15 @@
 #include <QRect>
 
 #include "kit/guard.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 
 namespace kit {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
-void PictureBox::LoadFromFile(const QString& path) { ShowLoaded(LoadVisiblePicture(path, size()), path); }
+void PictureBox::LoadFromFile(const QString& path) { ShowLoaded(picture::LoadVisiblePicture(path, size()), path); }
 
-void PictureBox::ShowLoaded(VisiblePicture picture, const QString& path) {
+void PictureBox::ShowLoaded(picture::VisiblePicture picture, const QString& path) {
   Show(std::move(picture.pixels), picture.fullSize, picture.origin, path);
 }
 
@@ -45,7 +45,7 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
   // An area of no size shows nothing: no reason to read the whole picture for it.
   if (path_.isEmpty() || size().isEmpty()) return;
   const QRect kept(origin_, picture_.size());
-  const QRect shown = VisiblePart(fullSize_, size());
+  const QRect shown = picture::VisiblePart(fullSize_, size());
   if (kept.contains(shown)) {
     // Shrunk: what is no longer seen is let go.
     if (shown != kept) Show(picture_.copy(shown.translated(-origin_)), fullSize_, shown.topLeft(), path_);

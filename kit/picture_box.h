@@ -7,9 +7,11 @@
 #include <QString>
 #include <QWidget>
 
-namespace kit {
-
+namespace picture {
 struct VisiblePicture;
+}
+
+namespace kit {
 
 // Shows one picture centred at its own size, never scaled; what does not fit is cut off, evenly on
 // both sides. Paints nothing but the picture, so the parent's background shows around it. A picture
@@ -25,7 +27,7 @@ public:
   // LoadVisiblePicture. Throws PictureError and then keeps the previous picture.
   void LoadFromFile(const QString& path);
   // Shows a part loaded already for the picture file at path, as LoadFromFile would.
-  void ShowLoaded(VisiblePicture picture, const QString& path);
+  void ShowLoaded(picture::VisiblePicture picture, const QString& path);
   // Shows a whole picture.
   void SetPicture(QImage picture);
   void Clear();

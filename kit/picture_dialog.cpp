@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <exception>
 
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 
 namespace kit {
 namespace {
@@ -42,7 +42,7 @@ QString Patterns(const QStringList& extensions) {
 void ShowPreview(QLabel* pane, const QString& path) {
   QImage picture;
   try {
-    picture = LoadPicture(path);
+    picture = picture::LoadPicture(path);
   } catch (const std::exception&) {
     pane->clear();
     return;
@@ -56,7 +56,7 @@ void ShowPreview(QLabel* pane, const QString& path) {
 }  // namespace
 
 QString PictureFilter() {
-  const QStringList readable = PictureExtensions();
+  const QStringList readable = picture::PictureExtensions();
   QStringList entries{QStringLiteral("Všetky obrázky"), Patterns(readable)};
   QStringList named;
   for (const PictureFormat& format : kFormats) {

@@ -17,7 +17,7 @@
 #include "kit/open_dialog.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
-#include "kit/picture_preparer.h"
+#include "picture/preparer.h"
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
@@ -130,7 +130,7 @@ TMain::TMain() {
                                     QStringLiteral("pxg"));
   // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
   OpenDialog1->ListHidden = true;
-  Preparer = new kit::PicturePreparer(this);
+  Preparer = new picture::PicturePreparer(this);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 

@@ -18,10 +18,13 @@ class ListBox;
 class OpenDialog;
 class Panel;
 class PictureBox;
-class PicturePreparer;
 class StringGrid;
 class Timer;
 }  // namespace kit
+
+namespace picture {
+class PicturePreparer;
+}
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -68,7 +71,7 @@ public:
   QAction* Oprograme1;
   kit::OpenDialog* OpenDialog1;
   // Reads the next round's picture while this round's is on screen.
-  kit::PicturePreparer* Preparer;
+  picture::PicturePreparer* Preparer;
   // The entry drawn ahead for the next round of scoring play; empty when none is.
   QString DrawnEntry;
   kit::Timer* TimerText;

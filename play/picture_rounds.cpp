@@ -8,8 +8,8 @@
 #include "kit/list_box.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
-#include "kit/picture_loader.h"
-#include "kit/picture_preparer.h"
+#include "picture/loader.h"
+#include "picture/preparer.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/game_file.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 #include "kit/text.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(DemoGame, EveryPictureIsInTheGameAndLoads) {
     const std::string file = EntryFileName(entry);
     listed.insert(file);
     try {
-      const QImage picture = kit::LoadPicture(kit::ToQ((kDemo / file).string()));
+      const QImage picture = picture::LoadPicture(kit::ToQ((kDemo / file).string()));
       EXPECT_GT(picture.width(), 0);
       EXPECT_LE(picture.width(), kSmallestRoom.width());
       EXPECT_LE(picture.height(), kSmallestRoom.height());

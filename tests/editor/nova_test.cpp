@@ -22,7 +22,7 @@
 #include "data/game_file.h"
 #include "editor/Nova_Form.h"
 #include "kit/list_box.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 #include "kit/picture_box.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
@@ -718,7 +718,7 @@ TEST_P(AddingABigPicture, AsksAndStoresTheAnsweredPicture) {
     EXPECT_EQ(Bytes(stored), Bytes(kit::ToStd(source)));
     return;
   }
-  const QImage scaled = kit::LoadPicture(kit::ToQ(stored.string()));
+  const QImage scaled = picture::LoadPicture(kit::ToQ(stored.string()));
   EXPECT_EQ(scaled.size(), fitted);
   EXPECT_EQ(scaled.hasAlphaChannel(), row.transparent);
   const QColor corner = scaled.pixelColor(5, 5);
@@ -779,7 +779,7 @@ TEST_F(EditorTest, PictureIsJudgedAndScaledTheWayUpItWasTaken) {
   });
   const QString asked = QStringLiteral("Fotografia má %1 × %2 bodov").arg(turned.width()).arg(turned.height());
   EXPECT_TRUE(question.startsWith(asked)) << question.toStdString();
-  const QImage scaled = kit::LoadPicture(kit::ToQ(Photo("Jana.jpg").string()));
+  const QImage scaled = picture::LoadPicture(kit::ToQ(Photo("Jana.jpg").string()));
   EXPECT_EQ(scaled.size(), fitted);
   const QColor top = scaled.pixelColor(fitted.width() / 2, 3);
   const QColor bottom = scaled.pixelColor(fitted.width() / 2, fitted.height() - 4);

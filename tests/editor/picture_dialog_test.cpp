@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "kit/picture_dialog.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
 #include "kit/text.h"
 #include "tests/editor/printing.h"
 #include "tests/support/modal_driver.h"
@@ -93,7 +93,7 @@ TEST_F(PictureDialogTest, FilterOffersEveryPictureInAnyCaseAllTogetherFirst) {
     const QStringList filters = files.nameFilters();
     EXPECT_EQ(files.selectedNameFilter(), filters.first());
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Všetky obrázky (")));
-    for (const QString& extension : kit::PictureExtensions()) {
+    for (const QString& extension : picture::PictureExtensions()) {
       EXPECT_TRUE(filters.first().contains(QStringLiteral("*.") + extension)) << extension.toStdString();
       EXPECT_EQ(filters.filter(QStringLiteral("*.") + extension + u' ').size() +
                     filters.filter(QStringLiteral("*.") + extension + u')').size(),

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "kit/picture_box.h"
-#include "kit/picture_loader.h"
+#include "picture/loader.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/photo_writer.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ TEST_F(PictureBoxOnParent, FailedLoadKeepsThePreviousPicture) {
   box_->resize(10, 8);
   box_->SetPicture(Coded(10, 8));
   for (const QString& path : {dir.filePath("absent.jpg"), dir.filePath("photo.gif"), damaged}) {
-    EXPECT_THROW(box_->LoadFromFile(path), kit::PictureError) << path.toStdString();
+    EXPECT_THROW(box_->LoadFromFile(path), picture::PictureError) << path.toStdString();
     EXPECT_EQ(box_->Picture(), Coded(10, 8));
     EXPECT_EQ(At(Shot(), 3, 2), QColor(70, 60, 200));
   }
@@ -101,6 +103,49 @@ TEST_F(PictureBoxOnParent, FailedLoadKeepsThePreviousPicture) {
   ASSERT_TRUE(Coded(4, 4).save(good));
   box_->LoadFromFile(good);
   EXPECT_EQ(box_->Picture().size(), QSize(4, 4));
+}
+
+// Fine detail everywhere, so a part taken one pixel off shows.
+QImage Detailed(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * 3 ^ y * 5) & 255, (x + 2 * y) & 255));
+  return image;
+}
+
+// A control that grows (the player panel goes) must read the part that now shows, never show the old
+// part cut; one that shrinks lets go of what it no longer shows.
+TEST(PictureBoxArea, ReadsMoreWhenItGrowsAndKeepsLessWhenItShrinks) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("photo.png"));
+  ASSERT_TRUE(Detailed(200, 100).save(path));
+  const QString jpegPath = dir.filePath(QStringLiteral("photo.jpg"));
+  QFile jpeg(jpegPath);
+  ASSERT_TRUE(jpeg.open(QIODevice::WriteOnly));
+  jpeg.write(JpegWithOrientation(EncodeJpeg(Detailed(301, 203), JpegColour::Rgb, 90), 6));  // 203 x 301 once turned
+  jpeg.close();
+
+  for (const QString& file : {path, jpegPath}) {
+    SCOPED_TRACE(file.toStdString());
+    const QImage whole = picture::LoadPicture(file);
+    QWidget parent;
+    parent.resize(400, 400);
+    parent.show();  // a hidden control hears of its new size only when it shows
+    auto* box = new kit::PictureBox(&parent);
+    box->show();
+    box->resize(50, 40);
+    box->LoadFromFile(file);
+    EXPECT_EQ(box->Picture().size(), QSize(50, 40));
+    EXPECT_EQ(box->sizeHint(), whole.size());
+
+    box->resize(150, 90);
+    EXPECT_EQ(box->Picture(), whole.copy(picture::VisiblePart(whole.size(), {150, 90})));
+    EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              whole.copy(picture::VisiblePart(whole.size(), {150, 90})));
+
+    box->resize(30, 20);
+    EXPECT_EQ(box->Picture(), whole.copy(picture::VisiblePart(whole.size(), {30, 20})));
+  }
 }
 
 }  // namespace

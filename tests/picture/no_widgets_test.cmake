@@ -1,0 +1,25 @@
+# The picture engine knows no widget: no file of picture/ includes a header of Qt Widgets, by its bare
+# name (<QWidget>) or by its module (<QtWidgets/...>). Fails naming each such line.
+# Usage: cmake -D SOURCE_DIR=<picture folder> -D WIDGETS_INCLUDE=<Qt Widgets header folder> -P no_widgets_test.cmake
+cmake_policy(SET CMP0057 NEW)
+file(GLOB widget_headers RELATIVE "${WIDGETS_INCLUDE}" "${WIDGETS_INCLUDE}/Q*")
+list(LENGTH widget_headers count)
+if(count LESS 50)
+  message(FATAL_ERROR "found only ${count} headers of Qt Widgets in ${WIDGETS_INCLUDE}: the check would see nothing")
+endif()
+
+set(failures "")
+file(GLOB_RECURSE sources "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+    if(header MATCHES "^QtWidgets/" OR header IN_LIST widget_headers)
+      string(APPEND failures "\n  ${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "picture/ includes headers of Qt Widgets:${failures}")
+endif()
+message(STATUS "checked ${SOURCE_DIR}: no header of Qt Widgets")
