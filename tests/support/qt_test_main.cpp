@@ -1,11 +1,17 @@
-// One QApplication for the whole test process, on Qt's offscreen platform unless told otherwise.
+// One QApplication for the whole test process, on Qt's offscreen platform unless told otherwise, with
+// settings of its own.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "kit/application.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The program's settings go to a folder of this process, never into the user's configuration.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
   kit::PrepareApplication();
   ::testing::InitGoogleTest(&argc, argv);
