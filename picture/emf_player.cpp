@@ -92,7 +92,15 @@ enum : quint32 {
 
 QPointF Point32(Reader& r) {
   const double x = r.I32();
-  return {x, double(r.I32())};
+  const double y = r.I32();
+  return {x, y};
+}
+
+// Width, then height: each read in its own statement, as the order of a call's arguments is unspecified.
+QSizeF Size32(Reader& r) {
+  const double width = r.I32();
+  const double height = r.I32();
+  return {width, height};
 }
 
 QRectF Rect32(Reader& r) {
@@ -107,7 +115,8 @@ QList<QPointF> Points(Reader& r, qint64 count, bool small) {
   for (qsizetype i = 0; i < n; ++i) {
     if (small) {
       const double x = r.I16();
-      points.append({x, double(r.I16())});
+      const double y = r.I16();
+      points.append({x, y});
     } else {
       points.append(Point32(r));
     }
@@ -248,16 +257,8 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
     case kPolylineTo16:
     case kPolyPolyline16:
     case kPolyPolygon16: Polys(type, r, true); break;
-    case kSetWindowExtEx: {
-      const double x = r.I32();
-      dc_.SetWindowExt({x, double(r.I32())});
-      break;
-    }
-    case kSetViewportExtEx: {
-      const double x = r.I32();
-      dc_.SetViewportExt({x, double(r.I32())});
-      break;
-    }
+    case kSetWindowExtEx: dc_.SetWindowExt(Size32(r)); break;
+    case kSetViewportExtEx: dc_.SetViewportExt(Size32(r)); break;
     case kSetWindowOrgEx: dc_.SetWindowOrg(Point32(r)); break;
     case kSetViewportOrgEx: dc_.SetViewportOrg(Point32(r)); break;
     case kScaleViewportExtEx:
@@ -417,7 +418,8 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
         path.addRect(box);
       } else {
         const double w = r.I32();
-        path.addRoundedRect(box, std::abs(w) / 2, std::abs(double(r.I32())) / 2);
+        const double h = r.I32();
+        path.addRoundedRect(box, std::abs(w) / 2, std::abs(h) / 2);
       }
       dc_.Shape(path, true, true);
       break;
@@ -466,13 +468,13 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
     case kAlphaBlend: {
       r.Skip(16);
       const QPointF at = Point32(r);
-      const QSizeF size(r.I32(), r.I32());
+      const QSizeF size = Size32(r);
       const quint32 rop = r.U32();
       const QPointF sourceAt = Point32(r);
       r.Skip(24 + 4);  // the source's transform and background
       const quint32 usage = r.U32(), offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
       QSizeF sourceSize = size;
-      if (type != kBitBlt) sourceSize = QSizeF(r.I32(), r.I32());
+      if (type != kBitBlt) sourceSize = Size32(r);
       const QRectF destination(at, size);
       if (cbBmi == 0) {
         if (type != kAlphaBlend) dc_.PatternBlit(destination, rop);
@@ -492,13 +494,13 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
       r.Skip(16);
       const QPointF at = Point32(r);
       const QPointF sourceAt = Point32(r);
-      const QSizeF sourceSize(r.I32(), r.I32());
+      const QSizeF sourceSize = Size32(r);
       const quint32 offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32(), usage = r.U32();
       quint32 rop = 0x00CC0020;
       QSizeF size = sourceSize;
       if (type == kStretchDiBits) {
         rop = r.U32();
-        size = QSizeF(r.I32(), r.I32());
+        size = Size32(r);
       }
       if (cbBmi == 0) {
         dc_.PatternBlit(QRectF(at, size), rop);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "picture/metafile.h"
@@ -561,6 +562,71 @@ TEST(EnhancedMetafile, BlitsAndAlphaBlend) {
   EXPECT_NEAR(qRed(blended), 128, 2);
   EXPECT_NEAR(qBlue(blended), 127, 2);
   EXPECT_EQ(qAlpha(blended), 255);
+}
+
+// Guards against a bitmap record's two sizes read in the wrong order (width and height swapped): each
+// kind draws a 4 x 2 part of a 6 x 4 bitmap onto a destination of another shape, scaled 5 times by the
+// world transform. The part's rows are the same counted from the top or the bottom, as the two DIB
+// records count them.
+TEST(EnhancedMetafile, BitmapRecordsKeepWidthAndHeight) {
+  QImage bitmap(6, 4, QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) bitmap.setPixel(x, y, qRgb(40 * x + 20, 60 * y + 30, 200 - 30 * x));
+  }
+  const QByteArray dib = PackedDib(bitmap, 24);
+  const qint64 header = DibHeaderSize(dib), bits = dib.size() - header;
+  const QRect source(1, 1, 4, 2);
+  const QPoint at(2, 3);
+  struct Case {
+    const char* label;
+    quint32 type;
+    QSize destination;  // logical units
+    // The record's fields before its bitmap, given where the bitmap starts.
+    std::function<QByteArray(qint64 offset, QSize destination)> fields;
+  };
+  const auto blit = [&](std::optional<QSize> sourceSize, quint32 rop) {
+    return [=](qint64 off, QSize d) {
+      QByteArray f = Dwords({0, 0, 0, 0, at.x(), at.y(), d.width(), d.height(), rop, source.x(), source.y(), 0, 0,
+                             0, 0, 0, 0, 0, 0, off, header, off + header, bits});
+      if (sourceSize) f += Dwords({sourceSize->width(), sourceSize->height()});
+      return f;
+    };
+  };
+  const Case cases[] = {
+      {"BITBLT", 76, {4, 2}, blit({}, 0x00CC0020)},
+      {"STRETCHBLT", 77, {12, 4}, blit(source.size(), 0x00CC0020)},
+      {"ALPHABLEND", 114, {12, 4}, blit(source.size(), 0x00ff0000)},  // constant alpha 255
+      {"STRETCHDIBITS", 81, {12, 4},
+       [&](qint64 off, QSize d) {
+         return Dwords({0, 0, 0, 0, at.x(), at.y(), source.x(), source.y(), source.width(), source.height(), off,
+                        header, off + header, bits, 0, 0x00CC0020, d.width(), d.height()});
+       }},
+      {"SETDIBITSTODEVICE", 80, {4, 2},
+       [&](qint64 off, QSize) {
+         return Dwords({0, 0, 0, 0, at.x(), at.y(), source.x(), source.y(), source.width(), source.height(), off,
+                        header, off + header, bits, 0, 0, bitmap.height()});
+       }},
+  };
+  const float scale[6] = {5, 0, 0, 5, 0, 0};
+  for (const Case& c : cases) {
+    EmfWriter emf({80, 80});
+    emf.AddRaw(kEmfSetWorldTransform, QByteArray(reinterpret_cast<const char*>(scale), 24));
+    const qint64 offset = 8 + c.fields(0, c.destination).size();  // the bitmap right after the fields
+    emf.AddRaw(c.type, c.fields(offset, c.destination) + dib);
+    const QImage image = Emf(emf.Bytes());
+    // Each source pixel fills a cell of the destination, 5 pixels a logical unit.
+    const double cellWidth = 5.0 * c.destination.width() / source.width();
+    const double cellHeight = 5.0 * c.destination.height() / source.height();
+    for (int j = 0; j < source.height(); ++j) {
+      for (int i = 0; i < source.width(); ++i) {
+        const int x = int(5 * at.x() + (i + 0.5) * cellWidth), y = int(5 * at.y() + (j + 0.5) * cellHeight);
+        EXPECT_EQ(At(image, x, y), bitmap.pixel(source.x() + i, source.y() + j)) << c.label << " cell " << i << "," << j;
+      }
+    }
+    const QRect drawn(5 * at, 5 * c.destination);
+    EXPECT_EQ(At(image, drawn.right() + 3, drawn.top() + 2), kNone) << c.label << ": right of it";
+    EXPECT_EQ(At(image, drawn.left() + 2, drawn.bottom() + 3), kNone) << c.label << ": below it";
+  }
 }
 
 // Guards against TA_UPDATECP ignored: the second run of text goes on where the first one ended.
