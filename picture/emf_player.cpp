@@ -10,6 +10,7 @@ namespace {
 
 constexpr quint32 kSignature = 0x464D4520;  // " EMF"
 constexpr qsizetype kHeaderSize = 88;
+constexpr qsizetype kHeaderWithMicrometres = 108, kMicrometresAt = 100;
 
 enum : quint32 {
   kHeader = 1,
@@ -140,6 +141,17 @@ QTransform Xform(Reader& r) {
     if (!std::isfinite(v)) throw Damaged();
   }
   return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+// The reference device's pixels per millimetre from its size in whole pixels (one of them perhaps only
+// partly covered) and in whole units of a millimetre, rounded or cut. A density that these whole numbers
+// cannot tell from 96 dpi is 96 dpi, which office programs draw at: taken as it stands, their rounding
+// shrinks such a picture by up to a few percent and leaves its last columns and rows undrawn.
+double Density(qint64 pixels, double millimetres, double unit) {
+  constexpr double k96Dpi = 96 / 25.4;
+  const double low = (pixels - 1) / (millimetres + unit);
+  const double high = (pixels + 1) / (millimetres - unit / 2);
+  return low <= k96Dpi && k96Dpi <= high ? k96Dpi : pixels / millimetres;
 }
 
 class EmfPlayer {
@@ -553,6 +565,13 @@ QImage PlayEmf(const QByteArray& bytes) {
   file.Skip(14);
   const qint64 deviceX = file.I32(), deviceY = file.I32(), millimetresX = file.I32(), millimetresY = file.I32();
   if (deviceX <= 0 || deviceY <= 0 || millimetresX <= 0 || millimetresY <= 0) FailDamaged(1);
+  // A newer header gives the device's size in micrometres as well, which rounds far less.
+  double sizeX = double(millimetresX), sizeY = double(millimetresY), unit = 1;
+  if (headerSize >= kHeaderWithMicrometres) {
+    file.Seek(kMicrometresAt);
+    const qint64 micrometresX = file.I32(), micrometresY = file.I32();
+    if (micrometresX > 0 && micrometresY > 0) sizeX = micrometresX / 1000.0, sizeY = micrometresY / 1000.0, unit = 0.001;
+  }
 
   const qint64 width = std::llround(std::abs(double(right - left)) * 96 / 2540);
   const qint64 height = std::llround(std::abs(double(bottom - top)) * 96 / 2540);
@@ -575,8 +594,8 @@ QImage PlayEmf(const QByteArray& bytes) {
 
   // Reference device pixels to hundredths of a millimetre, then from the frame's corner to picture pixels.
   DeviceSetup setup;
-  setup.pixelsPerMmX = double(deviceX) / millimetresX;
-  setup.pixelsPerMmY = double(deviceY) / millimetresY;
+  setup.pixelsPerMmX = Density(deviceX, sizeX, unit);
+  setup.pixelsPerMmY = Density(deviceY, sizeY, unit);
   const double scale = 96.0 / 2540;
   setup.deviceToPicture = QTransform(100 / setup.pixelsPerMmX * scale, 0, 0, 100 / setup.pixelsPerMmY * scale,
                                      -double(std::min(left, right)) * scale, -double(std::min(top, bottom)) * scale);

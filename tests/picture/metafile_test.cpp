@@ -160,7 +160,7 @@ TEST(MetafileShapes, PenAndBrush) {
   const Case cases[] = {
       {"rectangle", kRectangle, {50, 50, 10, 10}, {30, 30}, {10, 30}, {55, 30}},
       {"ellipse", kEllipse, {50, 50, 10, 10}, {30, 30}, {30, 10}, {12, 12}},
-      {"round rectangle", kRoundRect, {20, 20, 50, 50, 10, 10}, {30, 30}, {30, 10}, {11, 11}},
+      {"round rectangle", kRoundRect, {20, 20, 50, 50, 10, 10}, {30, 30}, {30, 10}, {10, 10}},
       {"pie, the right half", kPie, {10, 30, 50, 30, 50, 50, 10, 10}, {40, 30}, {30, 30}, {20, 30}},
       {"chord, the top half", kChord, {30, 10, 30, 50, 50, 50, 10, 10}, {30, 20}, {30, 30}, {30, 40}},
       {"polygon", kPolygon, {3, 10, 10, 50, 10, 10, 50}, {20, 20}, {10, 30}, {40, 40}},
@@ -187,7 +187,7 @@ TEST(MetafileShapes, LinesArcsAndPixels) {
   EXPECT_EQ(At(image, 30, 5), Rgb(kGreen));
   EXPECT_EQ(At(image, 30, 6), kNone);
   EXPECT_EQ(At(image, 10, 30), kNone);         // no left side
-  EXPECT_EQ(qGreen(At(image, 44, 16)), 255);   // on the top-right quarter
+  EXPECT_GT(qAlpha(At(image, 44, 16)), 128);   // on the top-right quarter, its smooth edge mostly covering the pixel
   EXPECT_EQ(At(image, 16, 44), kNone);
   EXPECT_EQ(At(image, 55, 55), Rgb(kRed));
 }
@@ -627,6 +627,47 @@ TEST(EnhancedMetafile, BitmapRecordsKeepWidthAndHeight) {
     EXPECT_EQ(At(image, drawn.right() + 3, drawn.top() + 2), kNone) << c.label << ": right of it";
     EXPECT_EQ(At(image, drawn.left() + 2, drawn.bottom() + 3), kNone) << c.label << ": below it";
   }
+}
+
+// Guards against the reference device's density taken from its rounded sizes: an office program's header
+// (281 x 181 pixels said to be 74 x 47 mm, or 74.24 x 47.78 mm) shrank a 96-dpi drawing by up to 2% and
+// left the last columns and rows of the frame undrawn. A device of another density keeps its own.
+TEST(EnhancedMetafile, DrawingCoversItsWholeFrame) {
+  struct Case {
+    const char* label;
+    QSize pixels, millimetres;
+    std::optional<QSize> micrometres;
+  };
+  const Case cases[] = {
+      {"micrometres", {281, 181}, {74, 47}, QSize(74240, 47780)},
+      {"millimetres only", {281, 181}, {74, 47}, {}},
+  };
+  for (const Case& c : cases) {
+    // As an office program writes it: hundredths of a millimetre at 96 dpi, clipped to the frame, a
+    // background reaching past the frame, and a square of 40 mm (151.2 pixels) from the corner.
+    EmfWriter emf({281, 181});
+    emf.SetFrame(QRect(0, 0, 7423, 4777)).SetDevice(c.pixels, c.millimetres, c.micrometres);
+    emf.Add(kEmfSetMapMode, {8}).Add(kEmfSetViewportExt, {96, 96}).Add(kEmfSetWindowExt, {2540, 2540});
+    emf.Add(kEmfIntersectClip, {0, 0, 7423, 4777});
+    emf.Add(kEmfSelectObject, {kStock | 8}).Add(kEmfCreateBrush, {1, 0, kRed, 0}).Add(kEmfSelectObject, {1});
+    emf.Add(kEmfRectangle, {-257, -257, 7680, 5034});
+    emf.Add(kEmfCreateBrush, {2, 0, kBlue, 0}).Add(kEmfSelectObject, {2}).Add(kEmfRectangle, {0, 0, 4000, 4000});
+    const QImage image = Emf(emf.Bytes());
+    ASSERT_EQ(image.size(), QSize(281, 181)) << c.label;
+    int uncovered = 0;
+    for (int x = 0; x < image.width(); ++x) uncovered += At(image, x, image.height() - 1) != Rgb(kRed);
+    for (int y = 0; y < image.height(); ++y) uncovered += At(image, image.width() - 1, y) != Rgb(kRed);
+    EXPECT_EQ(uncovered, 0) << c.label << ": the last column and row";
+    EXPECT_EQ(At(image, 150, 150), Rgb(kBlue)) << c.label;
+    EXPECT_EQ(At(image, 152, 152), Rgb(kRed)) << c.label;
+  }
+  // 200 pixels of a 200-dpi device are an inch: 96 pixels of the picture.
+  EmfWriter fine({100, 100});
+  fine.SetDevice({2000, 2000}, {254, 254});
+  fine.Add(kEmfSelectObject, {kStock | 8}).Add(kEmfSelectObject, {kStock | 4}).Add(kEmfRectangle, {0, 0, 200, 200});
+  const QImage image = Emf(fine.Bytes());
+  EXPECT_EQ(At(image, 95, 95), qRgb(0, 0, 0));
+  EXPECT_EQ(At(image, 96, 96), kNone);
 }
 
 // Guards against TA_UPDATECP ignored: the second run of text goes on where the first one ended.
