@@ -569,8 +569,13 @@ QImage PlayEmf(const QByteArray& bytes) {
   double sizeX = double(millimetresX), sizeY = double(millimetresY), unit = 1;
   if (headerSize >= kHeaderWithMicrometres) {
     file.Seek(kMicrometresAt);
-    const qint64 micrometresX = file.I32(), micrometresY = file.I32();
-    if (micrometresX > 0 && micrometresY > 0) sizeX = micrometresX / 1000.0, sizeY = micrometresY / 1000.0, unit = 0.001;
+    const qint64 micrometresX = file.I32();
+    const qint64 micrometresY = file.I32();
+    if (micrometresX > 0 && micrometresY > 0) {
+      sizeX = micrometresX / 1000.0;
+      sizeY = micrometresY / 1000.0;
+      unit = 0.001;
+    }
   }
 
   const qint64 width = std::llround(std::abs(double(right - left)) * 96 / 2540);
