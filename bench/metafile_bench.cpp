@@ -87,6 +87,7 @@ void BM_DirectQPainter(benchmark::State& state) {
     image.fill(Qt::transparent);
     {
       QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);  // as the player draws shapes
       painter.setPen(QPen(Qt::black, 1));
       for (const Shape& s : shapes) {
         painter.setBrush(QColor(s.colour));

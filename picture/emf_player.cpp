@@ -10,6 +10,7 @@ namespace {
 
 constexpr quint32 kSignature = 0x464D4520;  // " EMF"
 constexpr qsizetype kHeaderSize = 88;
+constexpr qsizetype kHeaderWithMicrometres = 108, kMicrometresAt = 100;
 
 enum : quint32 {
   kHeader = 1,
@@ -92,7 +93,15 @@ enum : quint32 {
 
 QPointF Point32(Reader& r) {
   const double x = r.I32();
-  return {x, double(r.I32())};
+  const double y = r.I32();
+  return {x, y};
+}
+
+// Width, then height: each read in its own statement, as the order of a call's arguments is unspecified.
+QSizeF Size32(Reader& r) {
+  const double width = r.I32();
+  const double height = r.I32();
+  return {width, height};
 }
 
 QRectF Rect32(Reader& r) {
@@ -107,7 +116,8 @@ QList<QPointF> Points(Reader& r, qint64 count, bool small) {
   for (qsizetype i = 0; i < n; ++i) {
     if (small) {
       const double x = r.I16();
-      points.append({x, double(r.I16())});
+      const double y = r.I16();
+      points.append({x, y});
     } else {
       points.append(Point32(r));
     }
@@ -131,6 +141,17 @@ QTransform Xform(Reader& r) {
     if (!std::isfinite(v)) throw Damaged();
   }
   return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+// The reference device's pixels per millimetre from its size in whole pixels (one of them perhaps only
+// partly covered) and in whole units of a millimetre, rounded or cut. A density that these whole numbers
+// cannot tell from 96 dpi is 96 dpi, which office programs draw at: taken as it stands, their rounding
+// shrinks such a picture by up to a few percent and leaves its last columns and rows undrawn.
+double Density(qint64 pixels, double millimetres, double unit) {
+  constexpr double k96Dpi = 96 / 25.4;
+  const double low = (pixels - 1) / (millimetres + unit);
+  const double high = (pixels + 1) / (millimetres - unit / 2);
+  return low <= k96Dpi && k96Dpi <= high ? k96Dpi : pixels / millimetres;
 }
 
 class EmfPlayer {
@@ -248,16 +269,8 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
     case kPolylineTo16:
     case kPolyPolyline16:
     case kPolyPolygon16: Polys(type, r, true); break;
-    case kSetWindowExtEx: {
-      const double x = r.I32();
-      dc_.SetWindowExt({x, double(r.I32())});
-      break;
-    }
-    case kSetViewportExtEx: {
-      const double x = r.I32();
-      dc_.SetViewportExt({x, double(r.I32())});
-      break;
-    }
+    case kSetWindowExtEx: dc_.SetWindowExt(Size32(r)); break;
+    case kSetViewportExtEx: dc_.SetViewportExt(Size32(r)); break;
     case kSetWindowOrgEx: dc_.SetWindowOrg(Point32(r)); break;
     case kSetViewportOrgEx: dc_.SetViewportOrg(Point32(r)); break;
     case kScaleViewportExtEx:
@@ -417,7 +430,8 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
         path.addRect(box);
       } else {
         const double w = r.I32();
-        path.addRoundedRect(box, std::abs(w) / 2, std::abs(double(r.I32())) / 2);
+        const double h = r.I32();
+        path.addRoundedRect(box, std::abs(w) / 2, std::abs(h) / 2);
       }
       dc_.Shape(path, true, true);
       break;
@@ -466,13 +480,13 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
     case kAlphaBlend: {
       r.Skip(16);
       const QPointF at = Point32(r);
-      const QSizeF size(r.I32(), r.I32());
+      const QSizeF size = Size32(r);
       const quint32 rop = r.U32();
       const QPointF sourceAt = Point32(r);
       r.Skip(24 + 4);  // the source's transform and background
       const quint32 usage = r.U32(), offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
       QSizeF sourceSize = size;
-      if (type != kBitBlt) sourceSize = QSizeF(r.I32(), r.I32());
+      if (type != kBitBlt) sourceSize = Size32(r);
       const QRectF destination(at, size);
       if (cbBmi == 0) {
         if (type != kAlphaBlend) dc_.PatternBlit(destination, rop);
@@ -492,13 +506,13 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
       r.Skip(16);
       const QPointF at = Point32(r);
       const QPointF sourceAt = Point32(r);
-      const QSizeF sourceSize(r.I32(), r.I32());
+      const QSizeF sourceSize = Size32(r);
       const quint32 offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32(), usage = r.U32();
       quint32 rop = 0x00CC0020;
       QSizeF size = sourceSize;
       if (type == kStretchDiBits) {
         rop = r.U32();
-        size = QSizeF(r.I32(), r.I32());
+        size = Size32(r);
       }
       if (cbBmi == 0) {
         dc_.PatternBlit(QRectF(at, size), rop);
@@ -551,6 +565,18 @@ QImage PlayEmf(const QByteArray& bytes) {
   file.Skip(14);
   const qint64 deviceX = file.I32(), deviceY = file.I32(), millimetresX = file.I32(), millimetresY = file.I32();
   if (deviceX <= 0 || deviceY <= 0 || millimetresX <= 0 || millimetresY <= 0) FailDamaged(1);
+  // A newer header gives the device's size in micrometres as well, which rounds far less.
+  double sizeX = double(millimetresX), sizeY = double(millimetresY), unit = 1;
+  if (headerSize >= kHeaderWithMicrometres) {
+    file.Seek(kMicrometresAt);
+    const qint64 micrometresX = file.I32();
+    const qint64 micrometresY = file.I32();
+    if (micrometresX > 0 && micrometresY > 0) {
+      sizeX = micrometresX / 1000.0;
+      sizeY = micrometresY / 1000.0;
+      unit = 0.001;
+    }
+  }
 
   const qint64 width = std::llround(std::abs(double(right - left)) * 96 / 2540);
   const qint64 height = std::llround(std::abs(double(bottom - top)) * 96 / 2540);
@@ -573,8 +599,8 @@ QImage PlayEmf(const QByteArray& bytes) {
 
   // Reference device pixels to hundredths of a millimetre, then from the frame's corner to picture pixels.
   DeviceSetup setup;
-  setup.pixelsPerMmX = double(deviceX) / millimetresX;
-  setup.pixelsPerMmY = double(deviceY) / millimetresY;
+  setup.pixelsPerMmX = Density(deviceX, sizeX, unit);
+  setup.pixelsPerMmY = Density(deviceY, sizeY, unit);
   const double scale = 96.0 / 2540;
   setup.deviceToPicture = QTransform(100 / setup.pixelsPerMmX * scale, 0, 0, 100 / setup.pixelsPerMmY * scale,
                                      -double(std::min(left, right)) * scale, -double(std::min(top, bottom)) * scale);

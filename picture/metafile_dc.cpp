@@ -71,7 +71,9 @@ double Limit(double size, QSize picture) {
 
 }  // namespace
 
-DeviceContext::DeviceContext(QPainter& painter, const DeviceSetup& setup) : painter_(painter), setup_(setup) {}
+DeviceContext::DeviceContext(QPainter& painter, const DeviceSetup& setup) : painter_(painter), setup_(setup) {
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+}
 
 void DeviceContext::AddObject(Object object) {
   size_t slot = firstUnused_;
@@ -333,6 +335,8 @@ bool DeviceContext::SetRop2() {
   }
   if (mode != QPainter::CompositionMode_SourceOver) usedDestination_ = true;
   painter_.setCompositionMode(mode);
+  // Smooth edges blend with the page; an operation that reads the page keeps whole pixels, as GDI's.
+  painter_.setRenderHint(QPainter::Antialiasing, mode == QPainter::CompositionMode_SourceOver);
   return true;
 }
 
@@ -401,7 +405,8 @@ void DeviceContext::StrokePicture(const QPainterPath& picture) {
   if (!SetRop2()) return;
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);
-  painter_.drawPath(picture);
+  // A line one pixel wide covers the pixels GDI lights, through their centres, rather than half of two rows.
+  painter_.drawPath(pen.widthF() <= 1 ? picture.translated(0.5, 0.5) : picture);
 }
 
 void DeviceContext::EnsurePathAt(QPointF picturePoint) {
@@ -628,6 +633,8 @@ void DeviceContext::Text(QPointF reference, const QString& text, const std::vect
     Prepare();
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_.save();
+    // The boxes behind the text cover whole pixels, as GDI's, so that runs side by side show no seam.
+    painter_.setRenderHint(QPainter::Antialiasing, false);
     if (rect && (options & (kTextOpaque | kTextClipped))) {
       QPainterPath box;
       box.addRect(rect->normalized());
@@ -639,6 +646,7 @@ void DeviceContext::Text(QPointF reference, const QString& text, const std::vect
     if (s_.opaqueBack) {
       painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), s_.backColour);
     }
+    painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setFont(font);
     painter_.setPen(s_.textColour);
     if (advances.empty()) painter_.drawText(QPointF(x, y), text);
@@ -657,6 +665,7 @@ void DeviceContext::PatternBlit(QRectF destination, quint32 rop) {
   const QPainterPath picture = Mapped(box);
   if (inPath_) return;
   Prepare();
+  painter_.setRenderHint(QPainter::Antialiasing, false);  // whole pixels, as a blit's; a pattern fills as a shape
   switch (rop) {
     case 0x00F00021:  // PATCOPY
     case 0x005A0049: {  // PATINVERT
@@ -694,6 +703,8 @@ bool DeviceContext::PrepareBlit(QRectF source, QRectF destination) {
                                QTransform::fromTranslate(destination.x(), destination.y()) * ToPicture();
   if (!IsFinite(toPicture.mapRect(source))) return false;
   Prepare();
+  // Whole pixels: strips of one picture laid side by side show no seams.
+  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setTransform(toPicture);
   return true;
 }

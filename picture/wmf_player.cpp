@@ -72,12 +72,14 @@ enum : quint16 {
 // Points stored y first, as most WMF records keep their parameters in reverse.
 QPointF YX(Reader& r) {
   const double y = r.I16();
-  return {double(r.I16()), y};
+  const double x = r.I16();
+  return {x, y};
 }
 
 QSizeF YXSize(Reader& r) {
-  const double y = r.I16();
-  return {double(r.I16()), y};
+  const double height = r.I16();
+  const double width = r.I16();
+  return {width, height};
 }
 
 // A rectangle stored bottom, right, top, left.
@@ -92,7 +94,8 @@ QList<QPointF> Points(Reader& r, qint64 count) {
   points.reserve(n);
   for (qsizetype i = 0; i < n; ++i) {
     const double x = r.I16();
-    points.append({x, double(r.I16())});
+    const double y = r.I16();
+    points.append({x, y});
   }
   return points;
 }

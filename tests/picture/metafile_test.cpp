@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "picture/metafile.h"
@@ -159,7 +160,7 @@ TEST(MetafileShapes, PenAndBrush) {
   const Case cases[] = {
       {"rectangle", kRectangle, {50, 50, 10, 10}, {30, 30}, {10, 30}, {55, 30}},
       {"ellipse", kEllipse, {50, 50, 10, 10}, {30, 30}, {30, 10}, {12, 12}},
-      {"round rectangle", kRoundRect, {20, 20, 50, 50, 10, 10}, {30, 30}, {30, 10}, {11, 11}},
+      {"round rectangle", kRoundRect, {20, 20, 50, 50, 10, 10}, {30, 30}, {30, 10}, {10, 10}},
       {"pie, the right half", kPie, {10, 30, 50, 30, 50, 50, 10, 10}, {40, 30}, {30, 30}, {20, 30}},
       {"chord, the top half", kChord, {30, 10, 30, 50, 50, 50, 10, 10}, {30, 20}, {30, 30}, {30, 40}},
       {"polygon", kPolygon, {3, 10, 10, 50, 10, 10, 50}, {20, 20}, {10, 30}, {40, 40}},
@@ -186,7 +187,7 @@ TEST(MetafileShapes, LinesArcsAndPixels) {
   EXPECT_EQ(At(image, 30, 5), Rgb(kGreen));
   EXPECT_EQ(At(image, 30, 6), kNone);
   EXPECT_EQ(At(image, 10, 30), kNone);         // no left side
-  EXPECT_EQ(qGreen(At(image, 44, 16)), 255);   // on the top-right quarter
+  EXPECT_GT(qAlpha(At(image, 44, 16)), 128);   // on the top-right quarter, its smooth edge mostly covering the pixel
   EXPECT_EQ(At(image, 16, 44), kNone);
   EXPECT_EQ(At(image, 55, 55), Rgb(kRed));
 }
@@ -561,6 +562,112 @@ TEST(EnhancedMetafile, BlitsAndAlphaBlend) {
   EXPECT_NEAR(qRed(blended), 128, 2);
   EXPECT_NEAR(qBlue(blended), 127, 2);
   EXPECT_EQ(qAlpha(blended), 255);
+}
+
+// Guards against a bitmap record's two sizes read in the wrong order (width and height swapped): each
+// kind draws a 4 x 2 part of a 6 x 4 bitmap onto a destination of another shape, scaled 5 times by the
+// world transform. The part's rows are the same counted from the top or the bottom, as the two DIB
+// records count them.
+TEST(EnhancedMetafile, BitmapRecordsKeepWidthAndHeight) {
+  QImage bitmap(6, 4, QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) bitmap.setPixel(x, y, qRgb(40 * x + 20, 60 * y + 30, 200 - 30 * x));
+  }
+  const QByteArray dib = PackedDib(bitmap, 24);
+  const qint64 header = DibHeaderSize(dib), bits = dib.size() - header;
+  const QRect source(1, 1, 4, 2);
+  const QPoint at(2, 3);
+  struct Case {
+    const char* label;
+    quint32 type;
+    QSize destination;  // logical units
+    // The record's fields before its bitmap, given where the bitmap starts.
+    std::function<QByteArray(qint64 offset, QSize destination)> fields;
+  };
+  const auto blit = [&](std::optional<QSize> sourceSize, quint32 rop) {
+    return [=](qint64 off, QSize d) {
+      QByteArray f = Dwords({0, 0, 0, 0, at.x(), at.y(), d.width(), d.height(), rop, source.x(), source.y(), 0, 0,
+                             0, 0, 0, 0, 0, 0, off, header, off + header, bits});
+      if (sourceSize) f += Dwords({sourceSize->width(), sourceSize->height()});
+      return f;
+    };
+  };
+  const Case cases[] = {
+      {"BITBLT", 76, {4, 2}, blit({}, 0x00CC0020)},
+      {"STRETCHBLT", 77, {12, 4}, blit(source.size(), 0x00CC0020)},
+      {"ALPHABLEND", 114, {12, 4}, blit(source.size(), 0x00ff0000)},  // constant alpha 255
+      {"STRETCHDIBITS", 81, {12, 4},
+       [&](qint64 off, QSize d) {
+         return Dwords({0, 0, 0, 0, at.x(), at.y(), source.x(), source.y(), source.width(), source.height(), off,
+                        header, off + header, bits, 0, 0x00CC0020, d.width(), d.height()});
+       }},
+      {"SETDIBITSTODEVICE", 80, {4, 2},
+       [&](qint64 off, QSize) {
+         return Dwords({0, 0, 0, 0, at.x(), at.y(), source.x(), source.y(), source.width(), source.height(), off,
+                        header, off + header, bits, 0, 0, bitmap.height()});
+       }},
+  };
+  const float scale[6] = {5, 0, 0, 5, 0, 0};
+  for (const Case& c : cases) {
+    EmfWriter emf({80, 80});
+    emf.AddRaw(kEmfSetWorldTransform, QByteArray(reinterpret_cast<const char*>(scale), 24));
+    const qint64 offset = 8 + c.fields(0, c.destination).size();  // the bitmap right after the fields
+    emf.AddRaw(c.type, c.fields(offset, c.destination) + dib);
+    const QImage image = Emf(emf.Bytes());
+    // Each source pixel fills a cell of the destination, 5 pixels a logical unit.
+    const double cellWidth = 5.0 * c.destination.width() / source.width();
+    const double cellHeight = 5.0 * c.destination.height() / source.height();
+    for (int j = 0; j < source.height(); ++j) {
+      for (int i = 0; i < source.width(); ++i) {
+        const int x = int(5 * at.x() + (i + 0.5) * cellWidth), y = int(5 * at.y() + (j + 0.5) * cellHeight);
+        EXPECT_EQ(At(image, x, y), bitmap.pixel(source.x() + i, source.y() + j)) << c.label << " cell " << i << "," << j;
+      }
+    }
+    const QRect drawn(5 * at, 5 * c.destination);
+    EXPECT_EQ(At(image, drawn.right() + 3, drawn.top() + 2), kNone) << c.label << ": right of it";
+    EXPECT_EQ(At(image, drawn.left() + 2, drawn.bottom() + 3), kNone) << c.label << ": below it";
+  }
+}
+
+// Guards against the reference device's density taken from its rounded sizes: an office program's header
+// (281 x 181 pixels said to be 74 x 47 mm, or 74.24 x 47.78 mm) shrank a 96-dpi drawing by up to 2% and
+// left the last columns and rows of the frame undrawn. A device of another density keeps its own.
+TEST(EnhancedMetafile, DrawingCoversItsWholeFrame) {
+  struct Case {
+    const char* label;
+    QSize pixels, millimetres;
+    std::optional<QSize> micrometres;
+  };
+  const Case cases[] = {
+      {"micrometres", {281, 181}, {74, 47}, QSize(74240, 47780)},
+      {"millimetres only", {281, 181}, {74, 47}, {}},
+  };
+  for (const Case& c : cases) {
+    // As an office program writes it: hundredths of a millimetre at 96 dpi, clipped to the frame, a
+    // background reaching past the frame, and a square of 40 mm (151.2 pixels) from the corner.
+    EmfWriter emf({281, 181});
+    emf.SetFrame(QRect(0, 0, 7423, 4777)).SetDevice(c.pixels, c.millimetres, c.micrometres);
+    emf.Add(kEmfSetMapMode, {8}).Add(kEmfSetViewportExt, {96, 96}).Add(kEmfSetWindowExt, {2540, 2540});
+    emf.Add(kEmfIntersectClip, {0, 0, 7423, 4777});
+    emf.Add(kEmfSelectObject, {kStock | 8}).Add(kEmfCreateBrush, {1, 0, kRed, 0}).Add(kEmfSelectObject, {1});
+    emf.Add(kEmfRectangle, {-257, -257, 7680, 5034});
+    emf.Add(kEmfCreateBrush, {2, 0, kBlue, 0}).Add(kEmfSelectObject, {2}).Add(kEmfRectangle, {0, 0, 4000, 4000});
+    const QImage image = Emf(emf.Bytes());
+    ASSERT_EQ(image.size(), QSize(281, 181)) << c.label;
+    int uncovered = 0;
+    for (int x = 0; x < image.width(); ++x) uncovered += At(image, x, image.height() - 1) != Rgb(kRed);
+    for (int y = 0; y < image.height(); ++y) uncovered += At(image, image.width() - 1, y) != Rgb(kRed);
+    EXPECT_EQ(uncovered, 0) << c.label << ": the last column and row";
+    EXPECT_EQ(At(image, 150, 150), Rgb(kBlue)) << c.label;
+    EXPECT_EQ(At(image, 152, 152), Rgb(kRed)) << c.label;
+  }
+  // 200 pixels of a 200-dpi device are an inch: 96 pixels of the picture.
+  EmfWriter fine({100, 100});
+  fine.SetDevice({2000, 2000}, {254, 254});
+  fine.Add(kEmfSelectObject, {kStock | 8}).Add(kEmfSelectObject, {kStock | 4}).Add(kEmfRectangle, {0, 0, 200, 200});
+  const QImage image = Emf(fine.Bytes());
+  EXPECT_EQ(At(image, 95, 95), qRgb(0, 0, 0));
+  EXPECT_EQ(At(image, 96, 96), kNone);
 }
 
 // Guards against TA_UPDATECP ignored: the second run of text goes on where the first one ended.

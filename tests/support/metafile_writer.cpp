@@ -73,9 +73,14 @@ EmfWriter& EmfWriter::AddRaw(quint32 type, const QByteArray& params, std::option
 QByteArray EmfWriter::Bytes() const {
   const QByteArray eof = Dwords({14, 20, 0, 16, 20});
   // The frame's far corner at left + width, so that (right - left) x 96 / 2540 gives the size back.
-  const QByteArray header = Dwords({1, 88, 0, 0, 0, 0, frame_.left(), frame_.top(), frame_.left() + frame_.width(),
-                                    frame_.top() + frame_.height(), signature_, 0x10000, 0, count_ + 2}) +
-                            Words({handles_, 0}) + Dwords({0, 0, 0, 960, 960, 254, 254});
+  QByteArray header = Dwords({1, deviceMicrometres_ ? 108 : 88, 0, 0, 0, 0, frame_.left(), frame_.top(),
+                              frame_.left() + frame_.width(), frame_.top() + frame_.height(), signature_, 0x10000, 0,
+                              count_ + 2}) +
+                      Words({handles_, 0}) +
+                      Dwords({0, 0, 0, devicePixels_.width(), devicePixels_.height(), deviceMillimetres_.width(),
+                              deviceMillimetres_.height()});
+  // The pixel format and OpenGL fields, none, before the micrometres.
+  if (deviceMicrometres_) header += Dwords({0, 0, 0, deviceMicrometres_->width(), deviceMicrometres_->height()});
   QByteArray bytes = header + records_ + eof;
   qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 48);
   return bytes;

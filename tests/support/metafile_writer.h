@@ -30,8 +30,8 @@ private:
   QByteArray records_;
 };
 
-// An Enhanced Metafile whose reference device has 96 pixels an inch, so that one device pixel is one
-// picture pixel when the frame starts at the origin.
+// An Enhanced Metafile whose reference device has 96 pixels an inch unless set, so that one device pixel is
+// one picture pixel when the frame starts at the origin.
 class EmfWriter {
 public:
   explicit EmfWriter(QSize pixels, int handles = 16);
@@ -40,12 +40,19 @@ public:
   // Overrides header fields: the frame in hundredths of a millimetre, the signature.
   EmfWriter& SetFrame(QRect frame) { frame_ = frame; return *this; }
   EmfWriter& SetSignature(quint32 signature) { signature_ = signature; return *this; }
+  // The reference device's size in pixels and millimetres, and in micrometres for the longer header.
+  EmfWriter& SetDevice(QSize pixels, QSize millimetres, std::optional<QSize> micrometres = {}) {
+    devicePixels_ = pixels, deviceMillimetres_ = millimetres, deviceMicrometres_ = micrometres;
+    return *this;
+  }
   QByteArray Bytes() const;
 
 private:
   QRect frame_;
   int handles_;
   quint32 signature_ = 0x464D4520;
+  QSize devicePixels_{960, 960}, deviceMillimetres_{254, 254};
+  std::optional<QSize> deviceMicrometres_;
   QByteArray records_;
   int count_ = 0;
 };
