@@ -111,6 +111,8 @@ TKonzola::TKonzola(TMain* stage)
   all->addLayout(middle, 1);
   all->addLayout(buttons);
 
+  // F5 closes the console from the console too.
+  addAction(stage->Obrazovkamodertora1);
   kit::OnClick(KonzolaDalej, [stage] { stage->Button7Click(); });
   kit::OnClick(KonzolaSpat, [] { PreviousPicture(); });
   kit::OnClick(KonzolaOdkry, [stage] { stage->Button6Click(); });
@@ -161,8 +163,8 @@ void TKonzola::Refresh() {
   } else {
     KonzolaOdpoved->setText(hidden ? hiddenText : NameOf(CurrentEntry));
   }
-  const QString following = FollowingEntry();
-  KonzolaDalsi->setVisible(started && presenter && !following.isEmpty());
+  const QString following = started && presenter ? FollowingEntry() : QString();
+  KonzolaDalsi->setVisible(!following.isEmpty());
   KonzolaDalsi->setText(hidden ? hiddenText : QStringLiteral("Ďalej: ") + NameOf(following));
 
   KonzolaSkore->setVisible(started && scoring);

@@ -28,6 +28,8 @@ QScreen* OtherScreen(const QScreen* than) {
 // Without a window manager a window keeps its old size when maximised: the geometry is set first.
 void MaximiseOn(QWidget* window, QScreen* screen) {
   if (window->isMaximized()) window->showNormal();
+  // The screen first: maximising fills the screen the window is on, which a new place tells late.
+  window->setScreen(screen);
   window->setGeometry(screen->availableGeometry());
   window->showMaximized();
 }
