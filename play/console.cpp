@@ -151,6 +151,8 @@ void TKonzola::ShowBySelf() {
 bool TKonzola::AnswerHidden() const { return SharesStageScreen() && !KonzolaUkazat->isChecked(); }
 
 void TKonzola::Refresh() {
+  // A closed console costs play nothing; it reads the stage when it opens.
+  if (!isVisible()) return;
   const bool presenter = stage_->PresenterToolbarShown();
   const bool scoring = stage_->PlayerPanelShown();
   const bool started = (presenter || scoring) && !CurrentEntry.isEmpty();

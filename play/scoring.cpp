@@ -76,13 +76,14 @@ void TMain::PanelClick(kit::Panel* Sender) {
   const auto notify = qScopeGuard([this] { emit StateChanged(); });
   Button2->setEnabled(true);
   Sender->hide();
-  emit Played(AllUncovered() ? PlayEvent::PictureUncovered : PlayEvent::TileUncovered);
+  const bool whole = AllUncovered();
+  emit Played(whole ? PlayEvent::PictureUncovered : PlayEvent::TileUncovered);
   // Outside scoring play (presenter mode, or tiles left over while players are entered) a tile only
   // uncovers: nobody is on turn to pay for it or to end the round.
   if (!PlayerPanelShown()) return;
   ChangeScore(-1);
   ShowBanner(QStringLiteral("Strata bodu!"));
-  if (AllUncovered() && !PresenterToolbarShown()) {
+  if (whole && !PresenterToolbarShown()) {
     DalsiHrac();
     ShowBanner(QStringLiteral("Bol to ") + CurrentEntry);
     ShowGoOn();
