@@ -3,10 +3,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,15 +38,17 @@ QPushButton* ConsoleButton(QWidget* parent, const char* name, const QString& cap
 }
 
 // The score table as the room's host reads it from a step away: the player on turn marked and bold.
+// Names are the players' own typing: escaped, their blanks kept.
 QString ScoresHtml(const kit::StringGrid* grid, int onTurnRow) {
   QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
   for (int row = 1; row < grid->RowCount(); ++row) {
     const bool onTurn = row == onTurnRow;
-    const QString cell = onTurn ? QStringLiteral("<td style=\"white-space:pre\"><b>%1</b></td>")
-                                : QStringLiteral("<td style=\"white-space:pre\">%1</td>");
-    html += QStringLiteral("<tr>") + cell.arg(onTurn ? QStringLiteral("▶") : QString()) +
-            cell.arg(grid->Cell(0, row).toHtmlEscaped()) +
-            cell.arg(grid->Cell(1, row).toHtmlEscaped()).replace(QStringLiteral("<td "), QStringLiteral("<td align=\"right\" ")) +
+    const auto cell = [onTurn](const QString& text, QLatin1String align) {
+      const QString shown = onTurn ? QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()) : text.toHtmlEscaped();
+      return QStringLiteral("<td align=\"%1\" style=\"white-space:pre\">%2</td>").arg(align, shown);
+    };
+    html += QStringLiteral("<tr>") + cell(onTurn ? QStringLiteral("▶") : QString(), QLatin1String("left")) +
+            cell(grid->Cell(0, row), QLatin1String("left")) + cell(grid->Cell(1, row), QLatin1String("right")) +
             QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
@@ -131,7 +133,6 @@ TKonzola::TKonzola(TMain* stage)
     QTimer::singleShot(0, this, kit::Guarded([this] { FitToScreens(); }));
   });
   connect(qGuiApp, &QGuiApplication::screenAdded, this, kit::Guarded([this](QScreen*) { Refresh(); }));
-  Refresh();
 }
 
 void TKonzola::ShowByHand(bool show) {

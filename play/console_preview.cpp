@@ -22,6 +22,8 @@ QRect StageRect() { return Tile(1, 1)->geometry().united(Tile(10, 10)->geometry(
 }  // namespace
 
 StagePreview::StagePreview(QWidget* parent) : QWidget(parent) {
+  // Painted, not a control of Qt's: screen readers learn what it is only from here.
+  setAccessibleName(QStringLiteral("Obrázok"));
   setMinimumSize(200, 150);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

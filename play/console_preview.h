@@ -17,7 +17,6 @@ public:
   // Nothing is drawn before a game; while the room may see the console, covered tiles hide what lies
   // under them as they do on the stage.
   void SetShown(bool shown, bool coveredOpaque);
-  bool CoveredOpaque() const { return opaque_; }
   // Where the tile is drawn here; empty when nothing is shown.
   QRect TileRect(int row, int column) const;
 

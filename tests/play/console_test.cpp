@@ -138,6 +138,14 @@ TEST_F(ConsoleTest, FollowsEveryStepOfScoringPlay) {
   EXPECT_EQ(Enabled(), "");
 }
 
+// Players' names are their own typing: markup in one must show as typed, blanks included, and never
+// turn the score list into something else.
+TEST_F(ConsoleTest, ScoresShowNamesAsTyped) {
+  StartScoring(GameWithPictures("Hra", {"Jozef (png)"}), {" <i>Ann</i> ", "50% & %1"});
+  PressF5();
+  EXPECT_EQ(Scores(), QStringList({"▶  <i>Ann</i>  0", "50% & %1 0"}));
+}
+
 // In presenter mode the console's buttons and keys step through the pictures as the toolbar and the
 // remote do; it shows the next name, and the stage shows neither name anywhere.
 TEST_F(ConsoleTest, FollowsPresenterModeAndTheStageShowsNoName) {
