@@ -63,10 +63,15 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, hint_);
     return;
   }
+  painter.drawImage(PictureRect().topLeft(), picture_);
+}
+
+QRect PictureBox::PictureRect() const {
+  if (picture_.isNull()) return {};
   // Truncating division, so that an odd overhang cuts one pixel more on the right and bottom.
   const int left = (width() - fullSize_.width()) / 2 + origin_.x();
   const int top = (height() - fullSize_.height()) / 2 + origin_.y();
-  painter.drawImage(left, top, picture_);
+  return {QPoint(left, top), picture_.size()};
 }
 
 }  // namespace kit

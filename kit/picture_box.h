@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
   // The pixels kept: the whole picture, or of a picture larger than the control the part it shows.
   // A null image when there is none.
   const QImage& Picture() const { return picture_; }
+  // Where those pixels are painted, in the control's coordinates; empty when there is no picture.
+  QRect PictureRect() const;
 
   // The picture's own size.
   QSize sizeHint() const override;

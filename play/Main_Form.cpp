@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include "about/OPrograme_Form.h"
@@ -21,7 +22,9 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
+#include "play/console.h"
 #include "play/host_keys.h"
+#include "play/sounds.h"
 
 TMain* Main = nullptr;
 
@@ -150,6 +153,9 @@ TMain::TMain() {
   TimerText->OnTimer([this] { TimerTextTimer(); });
   TimerBlikaj->OnTimer([this] { TimerBlikajTimer(); });
   new HostKeys(this);
+  Sound = new Sounds(this);
+  Zvuky1->setChecked(Sound->On());
+  Konzola = new TKonzola(this);
 }
 
 void TMain::BuildMenu() {
@@ -168,6 +174,11 @@ void TMain::BuildMenu() {
   Skre1 = item(Hra1->addAction(QStringLiteral("Kufor")), "Skre1");
   Vytvorihru1 = item(Hra2->addAction(QStringLiteral("Vytvoriť hru")), "Vytvorihru1");
   Zmenivytvorenhru1 = item(Hra2->addAction(QStringLiteral("Zmeniť vytvorenú hru")), "Zmenivytvorenhru1");
+  Obrazovkamodertora1 = item(Hra2->addAction(QStringLiteral("Obrazovka moderátora")), "Obrazovkamodertora1");
+  Obrazovkamodertora1->setCheckable(true);
+  Obrazovkamodertora1->setShortcut(Qt::Key_F5);
+  Zvuky1 = item(Hra2->addAction(QStringLiteral("Zvuky")), "Zvuky1");
+  Zvuky1->setCheckable(true);
   N1 = item(Hra2->addSeparator(), "N1");
   Zavrie1 = item(Hra2->addAction(QStringLiteral("Ukončiť program")), "Zavrie1");
   // An item of the bar itself, without a submenu: choosing it runs its handler at once.
@@ -177,6 +188,8 @@ void TMain::BuildMenu() {
   kit::OnClick(Skre1, [this] { Skre1Click(); });
   kit::OnClick(Vytvorihru1, [this] { Vytvorihru1Click(); });
   kit::OnClick(Zmenivytvorenhru1, [this] { Zmenivytvorenhru1Click(); });
+  kit::OnClick(Obrazovkamodertora1, [this] { Konzola->ShowByHand(Obrazovkamodertora1->isChecked()); });
+  kit::OnClick(Zvuky1, [this] { Sound->SetOn(Zvuky1->isChecked()); });
   kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
   kit::OnClick(Oprograme1, [this] { Oprograme1Click(); });
 }
@@ -207,6 +220,8 @@ void TMain::OpenGame(bool presenter) {
   OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
   // A cancelled dialog changes nothing, whichever way of playing was asked for.
   if (!OpenDialog1->Execute(this)) return;
+  // The mode changes even when the file then fails to read.
+  const auto notify = qScopeGuard([this] { emit StateChanged(); });
   ListBox2->Clear();
   ListBox2Click();
   Panel1->hide();
@@ -216,7 +231,9 @@ void TMain::OpenGame(bool presenter) {
   ListBox1->Clear();
   DrawnEntry.clear();
   for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
-  if (presenter) NextPicture();
+  if (!presenter) return;
+  emit Played(PlayEvent::GameStarted);
+  NextPicture();
 }
 
 void TMain::Vytvorihru1Click() { Nova->NewGame(); }

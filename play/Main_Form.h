@@ -10,6 +10,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScreen;
+class Sounds;
+class TKonzola;
 
 namespace kit {
 class Aligner;
@@ -30,6 +32,18 @@ class TMain : public QMainWindow {
   Q_OBJECT
 public:
   TMain();
+
+  // What happens in play, told to whoever follows the game beside the stage.
+  enum class PlayEvent {
+    GameStarted,       // "Hráme!", or a game read for presenter mode; its first round follows
+    RoundStarted,      // a new picture lies covered on the stage
+    TileUncovered,     // one tile, the picture still partly covered
+    PictureUncovered,  // the last tile, or "Odkry celý obrázok" over a covered tile
+    RightGuess,
+    WrongGuess,
+    Pass,
+  };
+  Q_ENUM(PlayEvent)
 
   // The area below the menu bar; the controls and the cover tiles lie on it.
   QWidget* Client;
@@ -66,6 +80,8 @@ public:
   QAction* Skre1;
   QAction* Vytvorihru1;
   QAction* Zmenivytvorenhru1;
+  QAction* Obrazovkamodertora1;
+  QAction* Zvuky1;
   QAction* N1;
   QAction* Zavrie1;
   QAction* Oprograme1;
@@ -76,6 +92,9 @@ public:
   QString DrawnEntry;
   kit::Timer* TimerText;
   kit::Timer* TimerBlikaj;
+  // The host's console, a window of its own beside the stage; hidden until opened.
+  TKonzola* Konzola;
+  Sounds* Sound;
 
   // The picture area of scoring play when the window fills that screen: its available area less the
   // player panel and the menu bar.
@@ -120,6 +139,16 @@ public:
   void Undo();
   void Redo();
 
+signals:
+  // Observers of the game (the host's console, the players' phones) are told here and read the state
+  // from the window again; none keeps a copy of it. Both are emitted on the GUI thread, directly, at
+  // every change, possibly several times in one action; a connected handler must not throw.
+  // The state the stage shows changed: a tile, the picture and its entry, the scores, the player on
+  // turn, the round's end, the mode, what can be taken back or done again.
+  void StateChanged();
+  // An event of play as it happens, before its StateChanged; a wrong guess before its message box.
+  void Played(TMain::PlayEvent event);
+
 protected:
   void showEvent(QShowEvent* event) override;
 
@@ -151,4 +180,6 @@ bool AllUncovered();
 void NextPicture();
 // Presenter order one entry back, the first wrapping to the last; no banner.
 void PreviousPicture();
+// The entry that the next picture of presenter order shows; empty for an empty guess list.
+QString FollowingEntry();
 void ShowBanner(const QString& text);

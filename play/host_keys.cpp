@@ -2,6 +2,8 @@
 // game window, never while a dialog or a menu is open.
 #include "play/host_keys.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -10,6 +12,7 @@
 #include "kit/panel.h"
 #include "kit/timer.h"
 #include "play/Main_Form.h"
+#include "play/console.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ bool HostKeys::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  const std::function<void()> action = ForGameWindow(watched) ? Action(*key) : nullptr;
+  const std::function<void()> action = ForGameWindow(watched) ? Action(watched, *key) : nullptr;
   if (!action) {
     // A press left to the controls gets its release too, even if an earlier release went astray.
     taken_.remove(key->key());
@@ -58,12 +61,18 @@ bool HostKeys::eventFilter(QObject* watched, QEvent* event) {
 
 bool HostKeys::ForGameWindow(QObject* watched) const {
   const auto* widget = qobject_cast<const QWidget*>(watched);
+  // The host's console takes the same keys as the stage.
+  const QWidget* target = widget ? widget->window() : nullptr;
   // The menu bar keeps its arrows and letters while the user walks its menus.
-  return widget && widget->window() == window_ && !qobject_cast<const QMenuBar*>(widget) &&
+  return widget && (target == window_ || target == window_->Konzola) && !qobject_cast<const QMenuBar*>(widget) &&
          !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
-std::function<void()> HostKeys::Action(const QKeyEvent& key) {
+std::function<void()> HostKeys::Action(const QObject* watched, const QKeyEvent& key) {
+  // M turns the sounds off and on, except in a list, where letters find entries.
+  if (key.key() == Qt::Key_M && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      !qobject_cast<const QAbstractItemView*>(watched))
+    return [this] { window_->Zvuky1->trigger(); };
   if (window_->PresenterToolbarShown()) return PresenterAction(key);
   if (window_->PlayerPanelShown()) return ScoringAction(key);
   return {};

@@ -1,5 +1,6 @@
 #pragma once
-// The host's keys on the game window, wherever its focus is: in presenter mode a remote or keyboard
+// The host's keys on the game window and the host's console, wherever their focus is: M turns the
+// sounds off and on; in presenter mode a remote or keyboard
 // steps through the pictures, uncovers them and calls tiles by name ("C 7"); in scoring play Ctrl+Z
 // takes the last step of the round back and Ctrl+Y (or Ctrl+Shift+Z) does it again.
 #include <QObject>
@@ -23,7 +24,7 @@ public:
 private:
   bool ForGameWindow(QObject* watched) const;
   // What the key does, or nothing when the key is left to the focused control.
-  std::function<void()> Action(const QKeyEvent& key);
+  std::function<void()> Action(const QObject* watched, const QKeyEvent& key);
   std::function<void()> PresenterAction(const QKeyEvent& key);
   std::function<void()> ScoringAction(const QKeyEvent& key) const;
   void Type(QChar character);

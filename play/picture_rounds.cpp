@@ -1,6 +1,7 @@
 // A round is the time one picture is on the window: the next entry is chosen, its picture loaded from
 // the photo folder, placed and covered.
 #include <QPushButton>
+#include <QScopeGuard>
 #include <utility>
 
 #include "data/Mstrings.h"
@@ -58,6 +59,8 @@ void PrepareNext() {
 
 // A new round: the entry's picture loaded, placed and covered.
 void LoadAndCover(const QString& entry) {
+  // Observers learn the new entry also when its picture fails to load.
+  const auto notify = qScopeGuard([] { emit Main->StateChanged(); });
   CurrentEntry = entry;
   // Nothing of the round before can be taken back once its picture is gone.
   Main->History.Clear();
@@ -71,6 +74,7 @@ void LoadAndCover(const QString& entry) {
   CoverPicture();
   area->show();
   Main->Panel3->raise();
+  emit Main->Played(TMain::PlayEvent::RoundStarted);
   PrepareNext();
 }
 
@@ -85,7 +89,16 @@ void PreviousPicture() {
   LoadAndCover(list->Item(list->ItemIndex()));
 }
 
-void TMain::Button6Click() { UncoverAll(); }
+QString FollowingEntry() {
+  kit::ListBox* list = Main->ListBox1;
+  return list->Count() == 0 ? QString() : list->Item(FollowingIndex());
+}
+
+void TMain::Button6Click() {
+  if (!AllUncovered()) emit Played(PlayEvent::PictureUncovered);
+  UncoverAll();
+  emit StateChanged();
+}
 
 void TMain::Button7Click() { NextPicture(); }
 

@@ -59,6 +59,7 @@ void TMain::RestoreRound(const RoundState& state) {
     BtnDalej->setVisible(state.goOnShown);
   }
   ListBox1->SetItemIndex(state.guess);
+  emit StateChanged();
 }
 
 void TMain::Undoable(const std::function<void()>& action) {
@@ -70,6 +71,8 @@ void TMain::Undoable(const std::function<void()>& action) {
   RoundState before = SaveRound();
   action();
   History.Record(std::move(before), SaveRound());
+  // What can be taken back has changed.
+  emit StateChanged();
 }
 
 void TMain::Undo() {

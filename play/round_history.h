@@ -27,6 +27,8 @@ public:
   const RoundState* Undo();
   // The state after the step taken back last, or nullptr when nothing was taken back.
   const RoundState* Redo();
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < steps_.size(); }
 
 private:
   struct Step {

@@ -2,6 +2,7 @@
 // text in the score table.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "data/Mstrings.h"
 #include "editor/Nazov_Form.h"
@@ -44,8 +45,10 @@ void TMain::Button5Click() {
   }
   // The turn then wraps from the last name to the first.
   ListBox2->SetItemIndex(players - 1);
+  emit Played(PlayEvent::GameStarted);
   NextPicture();
   DalsiHrac();
+  emit StateChanged();
 }
 
 void TMain::ListBox1Click() { Button1->setEnabled(ListBox1->ItemIndex() >= 0); }
@@ -70,14 +73,17 @@ void TMain::ShowGoOn() {
 }
 
 void TMain::PanelClick(kit::Panel* Sender) {
+  const auto notify = qScopeGuard([this] { emit StateChanged(); });
   Button2->setEnabled(true);
   Sender->hide();
+  const bool whole = AllUncovered();
+  emit Played(whole ? PlayEvent::PictureUncovered : PlayEvent::TileUncovered);
   // Outside scoring play (presenter mode, or tiles left over while players are entered) a tile only
   // uncovers: nobody is on turn to pay for it or to end the round.
   if (!PlayerPanelShown()) return;
   ChangeScore(-1);
   ShowBanner(QStringLiteral("Strata bodu!"));
-  if (AllUncovered() && !PresenterToolbarShown()) {
+  if (whole && !PresenterToolbarShown()) {
     DalsiHrac();
     ShowBanner(QStringLiteral("Bol to ") + CurrentEntry);
     ShowGoOn();
@@ -87,13 +93,16 @@ void TMain::PanelClick(kit::Panel* Sender) {
 void TMain::Button1Click() {
   static const char* const taunts[] = {"A vieš, že nemáš pravdu!", "To teda ani náhodou!", "Tesne vedľa!",
                                        "Zabudni!", "Mýliť sa je ľudské!"};
+  const auto notify = qScopeGuard([this] { emit StateChanged(); });
   if (ListBox1->Item(ListBox1->ItemIndex()) == CurrentEntry) {
+    emit Played(PlayEvent::RightGuess);
     UncoverAll();
     ShowBanner(QStringLiteral("Zisk desiatich bodov!"));
     ChangeScore(10);
     ShowGoOn();
   } else {
     ChangeScore(-7);
+    emit Played(PlayEvent::WrongGuess);
     kit::ShowMessage(QString::fromUtf8(taunts[RandomBetween(1, 5) - 1]));
     ShowBanner(QStringLiteral("Strata siedmych bodov!"));
   }
@@ -101,6 +110,8 @@ void TMain::Button1Click() {
 }
 
 void TMain::Button2Click() {
+  emit Played(PlayEvent::Pass);
   ShowBanner(QStringLiteral("Pokračuje ďalší hráč."));
   DalsiHrac();
+  emit StateChanged();
 }

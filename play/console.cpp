@@ -1,0 +1,224 @@
+// The host's console: its controls and what it reads from the stage.
+#include "play/console.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "kit/controls.h"
+#include "kit/events.h"
+#include "kit/list_box.h"
+#include "kit/settings.h"
+#include "kit/string_grid.h"
+#include "play/Main_Form.h"
+#include "play/console_preview.h"
+
+namespace {
+
+const QString kOpensBySelfKey = QStringLiteral("Konzola/SamaOtvorit");
+
+// The person's name of an entry, without its "(ext)".
+QString NameOf(const QString& entry) {
+  const int open = entry.lastIndexOf(u'(');
+  if (open < 0) return entry;
+  QString name = entry.left(open);
+  if (name.endsWith(u' ')) name.chop(1);
+  return name;
+}
+
+QPushButton* ConsoleButton(QWidget* parent, const char* name, const QString& caption) {
+  QPushButton* button = kit::MakeButton(parent, QString::fromLatin1(name), caption, {0, 0, 150, 36});
+  button->setMinimumHeight(36);
+  return button;
+}
+
+// The score table as the room's host reads it from a step away: the player on turn marked and bold.
+// Names are the players' own typing: escaped, their blanks kept.
+QString ScoresHtml(const kit::StringGrid* grid, int onTurnRow) {
+  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
+  for (int row = 1; row < grid->RowCount(); ++row) {
+    const bool onTurn = row == onTurnRow;
+    const auto cell = [onTurn](const QString& text, QLatin1String align) {
+      const QString shown = onTurn ? QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()) : text.toHtmlEscaped();
+      return QStringLiteral("<td align=\"%1\" style=\"white-space:pre\">%2</td>").arg(align, shown);
+    };
+    html += QStringLiteral("<tr>") + cell(onTurn ? QStringLiteral("▶") : QString(), QLatin1String("left")) +
+            cell(grid->Cell(0, row), QLatin1String("left")) + cell(grid->Cell(1, row), QLatin1String("right")) +
+            QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table>");
+}
+
+}  // namespace
+
+TKonzola::TKonzola(TMain* stage)
+    : QWidget(stage, Qt::Window), stage_(stage), menuItem_(stage->Obrazovkamodertora1) {
+  setObjectName(QStringLiteral("Konzola"));
+  setWindowTitle(QStringLiteral("Moderátor"));
+  resize(800, 600);
+
+  KonzolaOdpoved = new QLabel(this);
+  KonzolaOdpoved->setObjectName(QStringLiteral("KonzolaOdpoved"));
+  KonzolaOdpoved->setTextFormat(Qt::PlainText);
+  QFont big = font();
+  big.setPixelSize(28);
+  big.setBold(true);
+  KonzolaOdpoved->setFont(big);
+  KonzolaDalsi = new QLabel(this);
+  KonzolaDalsi->setObjectName(QStringLiteral("KonzolaDalsi"));
+  KonzolaDalsi->setTextFormat(Qt::PlainText);
+  QFont next = font();
+  next.setPixelSize(18);
+  KonzolaDalsi->setFont(next);
+  KonzolaUkazat = new QCheckBox(QStringLiteral("Ukázať odpoveď"), this);
+  KonzolaUkazat->setObjectName(QStringLiteral("KonzolaUkazat"));
+  KonzolaNahlad = new StagePreview(this);
+  KonzolaNahlad->setObjectName(QStringLiteral("KonzolaNahlad"));
+  KonzolaSkore = new QLabel(this);
+  KonzolaSkore->setObjectName(QStringLiteral("KonzolaSkore"));
+  KonzolaSkore->setTextFormat(Qt::RichText);
+  KonzolaSkore->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  QFont scores = font();
+  scores.setPixelSize(18);
+  KonzolaSkore->setFont(scores);
+
+  KonzolaSpat = ConsoleButton(this, "KonzolaSpat", QStringLiteral("Predchádzajúci"));
+  KonzolaOdkry = ConsoleButton(this, "KonzolaOdkry", QStringLiteral("Odkryť všetko"));
+  KonzolaDalej = ConsoleButton(this, "KonzolaDalej", QStringLiteral("Ďalší obrázok"));
+  KonzolaUndo = ConsoleButton(this, "KonzolaUndo", QStringLiteral("Späť"));
+  KonzolaRedo = ConsoleButton(this, "KonzolaRedo", QStringLiteral("Znova"));
+  KonzolaPrehodit = ConsoleButton(this, "KonzolaPrehodit", QStringLiteral("Prehodiť obrazovky"));
+
+  auto* top = new QHBoxLayout;
+  auto* names = new QVBoxLayout;
+  names->addWidget(KonzolaOdpoved);
+  names->addWidget(KonzolaDalsi);
+  top->addLayout(names, 1);
+  top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(KonzolaNahlad, 1);
+  middle->addWidget(KonzolaSkore);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo})
+    buttons->addWidget(button);
+  buttons->addStretch(1);
+  buttons->addWidget(KonzolaPrehodit);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addLayout(middle, 1);
+  all->addLayout(buttons);
+
+  // F5 closes the console from the console too.
+  addAction(stage->Obrazovkamodertora1);
+  kit::OnClick(KonzolaDalej, [stage] { stage->Button7Click(); });
+  kit::OnClick(KonzolaSpat, [] { PreviousPicture(); });
+  kit::OnClick(KonzolaOdkry, [stage] { stage->Button6Click(); });
+  kit::OnClick(KonzolaUndo, [stage] { stage->Undo(); });
+  kit::OnClick(KonzolaRedo, [stage] { stage->Redo(); });
+  kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
+  kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
+  connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
+  connect(stage, &TMain::Played, this, kit::Guarded([this](TMain::PlayEvent event) {
+            if (event == TMain::PlayEvent::GameStarted) ShowBySelf();
+            // Every new picture is hidden again until the host asks to see it.
+            if (event == TMain::PlayEvent::RoundStarted) KonzolaUkazat->setChecked(false);
+          }));
+  // Qt moves the windows of a screen that goes away by itself first; they are placed once it is gone.
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+    QTimer::singleShot(0, this, kit::Guarded([this] { FitToScreens(); }));
+  });
+  connect(qGuiApp, &QGuiApplication::screenAdded, this, kit::Guarded([this](QScreen*) { Refresh(); }));
+}
+
+void TKonzola::ShowByHand(bool show) {
+  kit::Settings().setValue(kOpensBySelfKey, show);
+  if (show) {
+    Place();
+  } else {
+    hide();
+  }
+}
+
+void TKonzola::ShowBySelf() {
+  if (QGuiApplication::screens().size() < 2 || !kit::Settings().value(kOpensBySelfKey, true).toBool()) return;
+  Place();
+}
+
+bool TKonzola::AnswerHidden() const { return SharesStageScreen() && !KonzolaUkazat->isChecked(); }
+
+void TKonzola::Refresh() {
+  // A closed console costs play nothing; it reads the stage when it opens.
+  if (!isVisible()) return;
+  const bool presenter = stage_->PresenterToolbarShown();
+  const bool scoring = stage_->PlayerPanelShown();
+  const bool started = (presenter || scoring) && !CurrentEntry.isEmpty();
+  const bool hidden = AnswerHidden();
+  const QString hiddenText = QStringLiteral("Odpoveď je skrytá.");
+
+  KonzolaUkazat->setVisible(SharesStageScreen());
+  if (!started) {
+    KonzolaOdpoved->setText(QStringLiteral("Hra ešte nezačala."));
+  } else {
+    KonzolaOdpoved->setText(hidden ? hiddenText : NameOf(CurrentEntry));
+  }
+  const QString following = started && presenter ? FollowingEntry() : QString();
+  KonzolaDalsi->setVisible(!following.isEmpty());
+  KonzolaDalsi->setText(hidden ? hiddenText : QStringLiteral("Ďalej: ") + NameOf(following));
+
+  KonzolaSkore->setVisible(started && scoring);
+  if (started && scoring) KonzolaSkore->setText(ScoresHtml(stage_->Pole, stage_->ListBox2->ItemIndex() + 1));
+
+  KonzolaNahlad->SetShown(started, hidden);
+
+  // Presenter mode steps through the pictures; scoring play takes steps back and again.
+  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej}) {
+    button->setVisible(presenter || !started);
+    button->setEnabled(started && presenter);
+  }
+  KonzolaUndo->setVisible(scoring || !started);
+  KonzolaUndo->setEnabled(started && scoring && stage_->History.CanUndo());
+  KonzolaRedo->setVisible(scoring || !started);
+  KonzolaRedo->setEnabled(started && scoring && stage_->History.CanRedo());
+  KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
+}
+
+void TKonzola::closeEvent(QCloseEvent* event) {
+  // The close box is the host's choice, as F5 and the menu item are.
+  kit::Settings().setValue(kOpensBySelfKey, false);
+  event->accept();
+}
+
+void TKonzola::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  menuItem_->setChecked(true);
+  CheckSharing();
+}
+
+void TKonzola::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // The window being destroyed with the stage may outlive the menu item.
+  if (menuItem_) menuItem_->setChecked(false);
+}
+
+void TKonzola::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  CheckSharing();
+  RememberPlace();
+}
+
+void TKonzola::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RememberPlace();
+}
+
+void TKonzola::CheckSharing() {
+  const bool sharing = isVisible() && SharesStageScreen();
+  if (sharing && !sharing_) KonzolaUkazat->setChecked(false);
+  sharing_ = sharing;
+  Refresh();
+}
