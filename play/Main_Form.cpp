@@ -21,11 +21,15 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
+#include "play/game_files.h"
 #include "play/host_keys.h"
 
 TMain* Main = nullptr;
 
 namespace {
+
+// Every command that opens a game to play or change it takes a bundle as well.
+const QString kGamesAndBundles = QStringLiteral("Vytvorené hry|*.pxg;*.pxz");
 
 QFont BookmanBold(int pixelHeight) { return kit::MakeFont(QStringLiteral("Bookman Old Style"), pixelHeight, true); }
 
@@ -126,10 +130,11 @@ TMain::TMain() {
   CallBox->hide();
 
   BuildMenu();
-  OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
-                                    QStringLiteral("pxg"));
+  OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), kGamesAndBundles, QStringLiteral("pxg"));
   // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
   OpenDialog1->ListHidden = true;
+  SaveDialog1 = new kit::SaveDialog(this, QStringLiteral("SaveDialog1"), QStringLiteral("Balík hry|*.pxz"),
+                                    QStringLiteral("pxz"));
   Preparer = new picture::PicturePreparer(this);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
@@ -168,6 +173,7 @@ void TMain::BuildMenu() {
   Skre1 = item(Hra1->addAction(QStringLiteral("Kufor")), "Skre1");
   Vytvorihru1 = item(Hra2->addAction(QStringLiteral("Vytvoriť hru")), "Vytvorihru1");
   Zmenivytvorenhru1 = item(Hra2->addAction(QStringLiteral("Zmeniť vytvorenú hru")), "Zmenivytvorenhru1");
+  Poslahru1 = item(Hra2->addAction(QStringLiteral("Poslať hru…")), "Poslahru1");
   N1 = item(Hra2->addSeparator(), "N1");
   Zavrie1 = item(Hra2->addAction(QStringLiteral("Ukončiť program")), "Zavrie1");
   // An item of the bar itself, without a submenu: choosing it runs its handler at once.
@@ -177,6 +183,7 @@ void TMain::BuildMenu() {
   kit::OnClick(Skre1, [this] { Skre1Click(); });
   kit::OnClick(Vytvorihru1, [this] { Vytvorihru1Click(); });
   kit::OnClick(Zmenivytvorenhru1, [this] { Zmenivytvorenhru1Click(); });
+  kit::OnClick(Poslahru1, [this] { Poslahru1Click(); });
   kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
   kit::OnClick(Oprograme1, [this] { Oprograme1Click(); });
 }
@@ -203,16 +210,25 @@ void TMain::Bodovanie1Click() { OpenGame(false); }
 
 void TMain::Skre1Click() { OpenGame(true); }
 
-void TMain::OpenGame(bool presenter) {
+bool TMain::ChooseGame(const QString& filter) {
   OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
+  OpenDialog1->SetFilter(filter);
+  return OpenDialog1->Execute(this);
+}
+
+void TMain::OpenGame(bool presenter) {
   // A cancelled dialog changes nothing, whichever way of playing was asked for.
-  if (!OpenDialog1->Execute(this)) return;
+  if (!ChooseGame(kGamesAndBundles)) return;
+  PlayGame(GameFileFor(OpenDialog1->FileName), presenter);
+}
+
+void TMain::PlayGame(const QString& path, bool presenter) {
   ListBox2->Clear();
   ListBox2Click();
   Panel1->hide();
   Panel2->setVisible(!presenter);
   Panel3->setVisible(presenter);
-  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(OpenDialog1->FileName));
+  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(path));
   ListBox1->Clear();
   DrawnEntry.clear();
   for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
@@ -222,7 +238,6 @@ void TMain::OpenGame(bool presenter) {
 void TMain::Vytvorihru1Click() { Nova->NewGame(); }
 
 void TMain::Zmenivytvorenhru1Click() {
-  OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
-  if (!OpenDialog1->Execute(this)) return;
-  Nova->ChangeGame(OpenDialog1->FileName);
+  if (!ChooseGame(kGamesAndBundles)) return;
+  Nova->ChangeGame(GameFileFor(OpenDialog1->FileName));
 }
