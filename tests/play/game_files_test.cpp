@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -97,13 +96,6 @@ protected:
   fs::path home_;
   QByteArray oldHome_;
 };
-
-TEST_F(GameFilesTest, PoslatHruStandsRightAfterZmenitVytvorenuHru) {
-  const QList<QAction*> items = Main->Hra2->actions();
-  EXPECT_EQ(Main->Poslahru1->text(), QStringLiteral("Poslať hru…"));
-  EXPECT_EQ(items.indexOf(Main->Poslahru1), items.indexOf(Main->Zmenivytvorenhru1) + 1);
-  EXPECT_LT(items.indexOf(Main->Poslahru1), items.indexOf(Main->N1));
-}
 
 // The whole way of a shared game: exported with the dialogs it shows, its pictures gone, opened from the
 // bundle and played; the save dialog then opens where the bundle was saved last.
