@@ -78,7 +78,7 @@ std::string ExtensionOf(const std::string& name) {
 
 namespace {
 
-// Writes what `read` gives, block by block, into the replacement and puts it in place: the callback runs
+// Writes what `read` gives, block by block, into the staged file and puts it in place: the callback runs
 // before each block, the pause after it, and a last pass reads nothing.
 template <typename Read>
 void WriteInBlocks(StagedFile& out, std::uint64_t total, Read read, const CopyProgress& onBlock) {

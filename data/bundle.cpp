@@ -11,7 +11,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,7 +159,7 @@ std::vector<Entry> CheckedEntries(zip_t* zip) {
   }
   // After the sizes, so that a claim too large is told as such.
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].size > 0 && (packed[i] == 0 || entries[i].size / packed[i] > kMaxRatio))
+    if (entries[i].size > kMaxRatio * packed[i])
       throw BundleError("položka " + Quoted(entries[i].name) + " je skomprimovaná viac ako 200-násobne");
   }
   return entries;
@@ -194,26 +193,50 @@ void ReadEntry(zip_t* zip, const Entry& entry, Sink sink) {
 // Compares the bytes it is given with a file, block by block.
 class SameAsFile {
 public:
-  explicit SameAsFile(const std::string& path) : in_(path, std::ios::binary) {
-    if (!in_) throw IoError::FromErrno(errno != 0 ? errno : EIO);
+  explicit SameAsFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw IoError::FromErrno(errno);
   }
+  SameAsFile(const SameAsFile&) = delete;
+  SameAsFile& operator=(const SameAsFile&) = delete;
+  ~SameAsFile() { ::close(fd_); }
+
   void operator()(const char* data, std::size_t size) {
     if (!same_) return;
     buffer_.resize(size);
-    in_.read(buffer_.data(), static_cast<std::streamsize>(size));
-    same_ = static_cast<std::size_t>(in_.gcount()) == size && std::memcmp(buffer_.data(), data, size) == 0;
+    same_ = ReadFully(buffer_.data(), size) == size && std::memcmp(buffer_.data(), data, size) == 0;
   }
-  bool Same() { return same_ && in_.peek() == std::char_traits<char>::eof(); }
+  bool Same() {
+    char extra;
+    return same_ && ReadFully(&extra, 1) == 0;
+  }
 
 private:
-  std::ifstream in_;
+  std::size_t ReadFully(char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd_, into + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw IoError::FromErrno(errno);
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  }
+
+  int fd_;
   std::vector<char> buffer_;
   bool same_ = true;
 };
 
+// Anything under that name, a dangling link included.
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool Reachable(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -224,7 +247,7 @@ bool IsRegularFile(const std::string& path) {
 // Reads a file of the bundle whole, checking it, and says how it stands to the photo folder's file.
 BundlePlan::Found Compare(zip_t* zip, const Entry& entry, const std::string& existing,
                           const std::function<void(std::size_t)>& read) {
-  if (!Exists(existing)) {
+  if (!Reachable(existing)) {
     ReadEntry(zip, entry, [&](const char*, std::size_t size) { read(size); });
     return BundlePlan::Found::Missing;
   }
@@ -433,7 +456,7 @@ BundlePlan InspectBundle(const std::string& bundle, const CopyProgress& onBlock)
   const auto read = [&](std::size_t size) { progress.Add(size); };
   plan.game = {gamePath.substr(PhotoFolder.size() + 1), gameEntry->name, gameEntry->index, gameEntry->size,
                BundlePlan::Found::Missing};
-  if (Exists(gamePath))
+  if (Reachable(gamePath))
     plan.game.found = ReadFileBytes(gamePath) == gameBytes ? BundlePlan::Found::Same : BundlePlan::Found::Different;
   for (const Entry* picture : pictures) {
     const BundlePlan::Found found = Compare(archive.get(), *picture, PhotoFolder + "/" + picture->name, read);
