@@ -14,11 +14,20 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path root = [] {
-    std::string pattern = (fs::temp_directory_path() / "portrix-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return fs::path(pattern);
-  }();
+  // A folder of its own for the whole run, removed at the end.
+  static const struct Scratch {
+    Scratch() {
+      std::string pattern = (fs::temp_directory_path() / "portrix-fuzz-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) std::abort();
+      path = pattern;
+    }
+    ~Scratch() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+    fs::path path;
+  } scratch;
+  const fs::path& root = scratch.path;
   const fs::path bundle = root / "hra.pxz";
   PhotoFolder = (root / "fotky").string();
   fs::remove_all(PhotoFolder);
