@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   kit::PrepareApplication();
-  app::Start();
+  app::Start(QApplication::arguments());
   const int result = QApplication::exec();
   app::Stop();
   return result;

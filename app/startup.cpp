@@ -1,18 +1,49 @@
 #include "app/startup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <filesystem>
+#include <system_error>
 
 #include "about/OPrograme_Form.h"
 #include "about/program_icon.h"
 #include "editor/Nazov_Form.h"
 #include "editor/Nova_Form.h"
+#include "data/errors.h"
 #include "kit/application.h"
+#include "kit/guard.h"
+#include "kit/text.h"
 #include "play/Main_Form.h"
 
 namespace app {
 
-void Start() {
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  CommandLine line;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QStringLiteral("--desktop")) {
+      line.desktop = true;
+    } else if (!argument.startsWith(u'-') && line.file.isEmpty()) {
+      line.file = QFileInfo(argument).absoluteFilePath();
+    }
+  }
+  return line;
+}
+
+void UseDesktopFolder() {
+  const std::filesystem::path folder = kit::ToStd(QDir::homePath() + QStringLiteral("/Portrix"));
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  if (!error) std::filesystem::current_path(folder, error);
+  if (error) throw IoError::FromErrno(error.value());
+}
+
+void Start(const QStringList& arguments) {
+  const CommandLine line = ParseCommandLine(arguments);
+  // Before the editor fixes the photo folder from the working folder.
+  if (line.desktop) kit::Guard(UseDesktopFolder);
   QGuiApplication::setWindowIcon(ProgramWindowIcon());
   kit::CreateForm(Main);
   kit::CreateForm(Nova);
@@ -23,6 +54,7 @@ void Start() {
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();
+  if (!line.file.isEmpty()) kit::Guard([&line] { Main->OpenGiven(line.file); });
 }
 
 void Stop() {

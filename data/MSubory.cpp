@@ -9,10 +9,10 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "data/errors.h"
+#include "data/staged_file.h"
 
 namespace {
 
@@ -20,80 +20,6 @@ constexpr std::size_t kMaxKept = 99999;
 constexpr std::size_t kBlockSize = 2048;
 
 [[noreturn]] void RaiseErrno(int err) { throw IoError::FromErrno(err); }
-
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrno(errno);
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-// A new file beside the target that takes the target's place on Commit() and is removed otherwise.
-class Replacement {
-public:
-  explicit Replacement(const std::string& target) : target_(target) {
-    const std::string folder = ParentOf(target);
-    struct stat old {};
-    const bool hasOld = ::stat(target.c_str(), &old) == 0;
-    std::random_device entropy;
-    std::mt19937 names(entropy());
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-      temp_ = folder + "/.portrix-" + std::to_string(names()) + ".tmp";
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && (errno != EEXIST || attempt > 100)) RaiseErrno(errno);
-    }
-    if (hasOld && ::fchmod(fd_, old.st_mode & 0777) != 0) {
-      const int err = errno;
-      Discard();
-      RaiseErrno(err);
-    }
-  }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-  ~Replacement() { Discard(); }
-
-  int fd() const { return fd_; }
-
-  void Commit() {
-    // Some file systems report a full disk only here, so both results count.
-    if (::fsync(fd_) != 0) RaiseErrno(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) RaiseErrno(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
-    temp_.clear();
-    // Make the rename itself durable; the new file is in place whether or not this succeeds.
-    const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-
-private:
-  void Discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-
-  std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-};
 
 class ReadOnlyFile {
 public:
@@ -152,16 +78,16 @@ std::string ExtensionOf(const std::string& name) {
 
 namespace {
 
-// Writes what `read` gives, block by block, into the replacement and puts it in place: the callback runs
+// Writes what `read` gives, block by block, into the staged file and puts it in place: the callback runs
 // before each block, the pause after it, and a last pass reads nothing.
 template <typename Read>
-void WriteInBlocks(Replacement& out, std::uint64_t total, Read read, const CopyProgress& onBlock) {
+void WriteInBlocks(StagedFile& out, std::uint64_t total, Read read, const CopyProgress& onBlock) {
   std::uint64_t written = 0;
   char buffer[kBlockSize];
   for (;;) {
     if (onBlock) onBlock(written, total);
     const std::size_t got = read(buffer, sizeof buffer);
-    WriteAll(out.fd(), buffer, got);
+    out.Write(buffer, got);
     written += got;
     // The pause lets the window breathe between blocks.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -172,6 +98,14 @@ void WriteInBlocks(Replacement& out, std::uint64_t total, Read read, const CopyP
 
 }  // namespace
 
+std::string ReadFileBytes(const std::string& path) {
+  const ReadOnlyFile in(path);
+  std::string content;
+  char buffer[65536];
+  while (const std::size_t got = ReadSome(in.fd(), buffer, sizeof buffer)) content.append(buffer, got);
+  return content;
+}
+
 void CopyFileBlocks(const std::string& source, const std::string& target, const CopyProgress& onBlock) {
   const ReadOnlyFile in(source);
   struct stat from {};
@@ -179,14 +113,14 @@ void CopyFileBlocks(const std::string& source, const std::string& target, const 
   struct stat to {};
   if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) return;
 
-  Replacement out(target);
+  StagedFile out(target);
   WriteInBlocks(
       out, static_cast<std::uint64_t>(from.st_size),
       [&](char* buffer, std::size_t size) { return ReadSome(in.fd(), buffer, size); }, onBlock);
 }
 
 void WriteFileBlocks(const std::string& target, std::string_view bytes, const CopyProgress& onBlock) {
-  Replacement out(target);
+  StagedFile out(target);
   std::size_t at = 0;
   WriteInBlocks(
       out, bytes.size(),
@@ -200,7 +134,7 @@ void WriteFileBlocks(const std::string& target, std::string_view bytes, const Co
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  Replacement out(path);
-  WriteAll(out.fd(), bytes.data(), bytes.size());
+  StagedFile out(path);
+  out.Write(bytes.data(), bytes.size());
   out.Commit();
 }

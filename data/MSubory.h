@@ -20,6 +20,9 @@ std::string WithoutExtension(const std::string& name);
 // What follows the last "." in its letter case; empty without a "." or after a final ".".
 std::string ExtensionOf(const std::string& name);
 
+// The whole content of a file. Raises IoError when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 // Called once per 2048-byte block before it is read: bytes copied so far and the source's size. The window
 // layer delivers pending events here (and shows progress); it may throw, which aborts the copy cleanly.
 using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t total)>;

@@ -1,11 +1,5 @@
 #include "data/game_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "data/MSubory.h"
 #include "data/Mstrings.h"
 #include "data/cp1250.h"
@@ -27,26 +21,6 @@ void DropLastCharacter(std::string& text) {
   }
   if (!IsValidUtf8(std::string_view(text).substr(start))) start = text.size() - 1;
   text.erase(start);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError::FromErrno(errno);
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw IoError::FromErrno(err);
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return content;
 }
 
 }  // namespace
@@ -125,4 +99,4 @@ void WriteGameFile(const std::string& path, const std::vector<std::string>& entr
   ReplaceFileContents(path, GameFileBytes(entries));
 }
 
-std::vector<std::string> ReadGameFile(const std::string& path) { return ParseGameFile(ReadWholeFile(path)); }
+std::vector<std::string> ReadGameFile(const std::string& path) { return ParseGameFile(ReadFileBytes(path)); }

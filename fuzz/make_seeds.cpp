@@ -1,5 +1,5 @@
 // Writes the seed corpus for the fuzzers into the folder given: small valid game files in both
-// encodings, text pieces, small pictures of the variants the loader reads, and metafiles.
+// encodings, game bundles, text pieces, small pictures of the variants the loader reads, and metafiles.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColorSpace>
@@ -16,6 +16,7 @@
 
 #include <jpeglib.h>
 
+#include "data/bundle.h"
 #include "data/game_file.h"
 #include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
@@ -193,6 +194,19 @@ void WriteGames(const QString& folder) {
   Write(folder, "mixed.pxg", "\xC3\xA1 (jpg)\r\n\xE1 (jpg)\r\n");
 }
 
+// Bundles as the game writes them: one with a picture, one with the same picture twice and an empty game.
+void WriteBundles(const QString& folder) {
+  const QString photos = folder + "/fotky";
+  QDir(photos).mkpath(".");
+  PhotoFolder = photos.toStdString();
+  Write(photos, "Jozef.jpg", Save(Pattern(8, 6), "jpg"));
+  Write(photos, "Hra.pxg", Bytes(GameFileBytes({"Jozef (jpg)", "Jozef (jpg)"})));
+  Write(photos, "Prazdna.pxg", "");
+  WriteBundle((photos + "/Hra.pxg").toStdString(), (folder + "/hra.pxz").toStdString());
+  WriteBundle((photos + "/Prazdna.pxg").toStdString(), (folder + "/prazdna.pxz").toStdString());
+  QDir(photos).removeRecursively();
+}
+
 void WriteTexts(const QString& folder) {
   // FuzzedDataProvider's pieces: a string ends at a backslash followed by another byte; numbers come
   // from the end.
@@ -284,8 +298,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString root = QString::fromLocal8Bit(argv[1]);
-  for (const char* part : {"game_file", "text", "picture", "heif", "photo", "wmf", "emf"}) QDir(root).mkpath(part);
+  for (const char* part : {"game_file", "bundle", "text", "picture", "heif", "photo", "wmf", "emf"}) QDir(root).mkpath(part);
   WriteGames(root + "/game_file");
+  WriteBundles(root + "/bundle");
   WriteTexts(root + "/text");
   WritePictures(root + "/picture");
   WriteHeifs(root + "/heif");

@@ -1,6 +1,6 @@
 #pragma once
 // Every handler runs under one guard: an error that escapes it ends that handler only and is shown in
-// the error message box; no exception ever crosses Qt's event loop.
+// the error message box (work the user cancelled ends quietly); no exception ever crosses Qt's event loop.
 #include <functional>
 #include <utility>
 

@@ -26,6 +26,10 @@ OpenDialog::OpenDialog(QObject* parent, const QString& name, const QString& filt
 
 void OpenDialog::Prepare(QFileDialog&) {}
 
+void OpenDialog::SetFilter(const QString& filter) { filters_ = QtNameFilters(filter); }
+
+void SaveDialog::Prepare(QFileDialog& dialog) { dialog.setAcceptMode(QFileDialog::AcceptSave); }
+
 bool OpenDialog::Execute(QWidget* owner) {
   QFileDialog dialog(owner);
   dialog.setObjectName(objectName());

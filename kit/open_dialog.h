@@ -23,6 +23,8 @@ public:
 
   // Shows the dialog modally; true when the user chose a file, which FileName then holds.
   bool Execute(QWidget* owner);
+  // The filter of the next showings, in the form the constructor takes.
+  void SetFilter(const QString& filter);
 
 protected:
   // Lets a derived dialog add to Qt's dialog before it is shown (a preview pane, say).
@@ -31,6 +33,17 @@ protected:
 private:
   QStringList filters_;
   QString defaultExt_;
+};
+
+// The same dialog for saving: a name typed without an extension gets the default one, and an existing
+// file is replaced only after the user agrees. Set FileName to the name to propose.
+class SaveDialog : public OpenDialog {
+  Q_OBJECT
+public:
+  using OpenDialog::OpenDialog;
+
+protected:
+  void Prepare(QFileDialog& dialog) override;
 };
 
 // "Vytvorené hry|*.pxg" becomes Qt's "Vytvorené hry (*.pxg)".

@@ -23,12 +23,16 @@
 #include "kit/text.h"
 #include "kit/timer.h"
 #include "play/console.h"
+#include "play/game_files.h"
 #include "play/host_keys.h"
 #include "play/sounds.h"
 
 TMain* Main = nullptr;
 
 namespace {
+
+// Every command that opens a game to play or change it takes a bundle as well.
+const QString kGamesAndBundles = QStringLiteral("Vytvorené hry|*.pxg;*.pxz");
 
 QFont BookmanBold(int pixelHeight) { return kit::MakeFont(QStringLiteral("Bookman Old Style"), pixelHeight, true); }
 
@@ -129,10 +133,11 @@ TMain::TMain() {
   CallBox->hide();
 
   BuildMenu();
-  OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), QStringLiteral("Vytvorené hry|*.pxg"),
-                                    QStringLiteral("pxg"));
+  OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), kGamesAndBundles, QStringLiteral("pxg"));
   // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
   OpenDialog1->ListHidden = true;
+  SaveDialog1 = new kit::SaveDialog(this, QStringLiteral("SaveDialog1"), QStringLiteral("Balík hry|*.pxz"),
+                                    QStringLiteral("pxz"));
   Preparer = new picture::PicturePreparer(this);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
@@ -174,6 +179,7 @@ void TMain::BuildMenu() {
   Skre1 = item(Hra1->addAction(QStringLiteral("Kufor")), "Skre1");
   Vytvorihru1 = item(Hra2->addAction(QStringLiteral("Vytvoriť hru")), "Vytvorihru1");
   Zmenivytvorenhru1 = item(Hra2->addAction(QStringLiteral("Zmeniť vytvorenú hru")), "Zmenivytvorenhru1");
+  Poslahru1 = item(Hra2->addAction(QStringLiteral("Poslať hru…")), "Poslahru1");
   Obrazovkamodertora1 = item(Hra2->addAction(QStringLiteral("Obrazovka moderátora")), "Obrazovkamodertora1");
   Obrazovkamodertora1->setCheckable(true);
   Obrazovkamodertora1->setShortcut(Qt::Key_F5);
@@ -188,6 +194,7 @@ void TMain::BuildMenu() {
   kit::OnClick(Skre1, [this] { Skre1Click(); });
   kit::OnClick(Vytvorihru1, [this] { Vytvorihru1Click(); });
   kit::OnClick(Zmenivytvorenhru1, [this] { Zmenivytvorenhru1Click(); });
+  kit::OnClick(Poslahru1, [this] { Poslahru1Click(); });
   kit::OnClick(Obrazovkamodertora1, [this] { Konzola->ShowByHand(Obrazovkamodertora1->isChecked()); });
   kit::OnClick(Zvuky1, [this] { Sound->SetOn(Zvuky1->isChecked()); });
   kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
@@ -216,10 +223,19 @@ void TMain::Bodovanie1Click() { OpenGame(false); }
 
 void TMain::Skre1Click() { OpenGame(true); }
 
-void TMain::OpenGame(bool presenter) {
+bool TMain::ChooseGame(const QString& filter) {
   OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
+  OpenDialog1->SetFilter(filter);
+  return OpenDialog1->Execute(this);
+}
+
+void TMain::OpenGame(bool presenter) {
   // A cancelled dialog changes nothing, whichever way of playing was asked for.
-  if (!OpenDialog1->Execute(this)) return;
+  if (!ChooseGame(kGamesAndBundles)) return;
+  PlayGame(GameFileFor(OpenDialog1->FileName), presenter);
+}
+
+void TMain::PlayGame(const QString& path, bool presenter) {
   // The mode changes even when the file then fails to read.
   const auto notify = qScopeGuard([this] { emit StateChanged(); });
   ListBox2->Clear();
@@ -227,7 +243,7 @@ void TMain::OpenGame(bool presenter) {
   Panel1->hide();
   Panel2->setVisible(!presenter);
   Panel3->setVisible(presenter);
-  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(OpenDialog1->FileName));
+  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(path));
   ListBox1->Clear();
   DrawnEntry.clear();
   for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
@@ -239,7 +255,6 @@ void TMain::OpenGame(bool presenter) {
 void TMain::Vytvorihru1Click() { Nova->NewGame(); }
 
 void TMain::Zmenivytvorenhru1Click() {
-  OpenDialog1->InitialDir = kit::ToQ(PhotoFolder);
-  if (!OpenDialog1->Execute(this)) return;
-  Nova->ChangeGame(OpenDialog1->FileName);
+  if (!ChooseGame(kGamesAndBundles)) return;
+  Nova->ChangeGame(GameFileFor(OpenDialog1->FileName));
 }

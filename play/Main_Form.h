@@ -18,6 +18,7 @@ class Aligner;
 class Label;
 class ListBox;
 class OpenDialog;
+class SaveDialog;
 class Panel;
 class PictureBox;
 class StringGrid;
@@ -80,12 +81,15 @@ public:
   QAction* Skre1;
   QAction* Vytvorihru1;
   QAction* Zmenivytvorenhru1;
+  QAction* Poslahru1;
   QAction* Obrazovkamodertora1;
   QAction* Zvuky1;
   QAction* N1;
   QAction* Zavrie1;
   QAction* Oprograme1;
   kit::OpenDialog* OpenDialog1;
+  // Where "Poslať hru…" saves the bundle.
+  kit::SaveDialog* SaveDialog1;
   // Reads the next round's picture while this round's is on screen.
   picture::PicturePreparer* Preparer;
   // The entry drawn ahead for the next round of scoring play; empty when none is.
@@ -112,6 +116,10 @@ public:
   void Oprograme1Click();
   void Vytvorihru1Click();
   void Zmenivytvorenhru1Click();
+  void Poslahru1Click();
+  // Opens a game or bundle given on the command line in presenter mode; one that cannot be opened
+  // raises and leaves the window as it was.
+  void OpenGiven(const QString& file);
 
   // Banner and blinking name.
   void FormShow();
@@ -154,6 +162,10 @@ protected:
 
 private:
   void OpenGame(bool presenter);
+  // Shows OpenDialog1 in the photo folder with this filter; true when a file was chosen.
+  bool ChooseGame(const QString& filter);
+  // Opens the game file for the scoring game or in presenter mode.
+  void PlayGame(const QString& path, bool presenter);
   void ChangeScore(int change);
   void ShowGoOn();
   // Runs a tile click, guess or pass so that scoring play can take it back.
