@@ -131,6 +131,7 @@ TMain::TMain() {
   // A game saved under an empty name is ".pxg", a hidden file here, and must still be found.
   OpenDialog1->ListHidden = true;
   Preparer = new picture::PicturePreparer(this);
+  Image1->SetPreparer(Preparer);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 
