@@ -1,19 +1,24 @@
 // The pictures of a round, on a 24-megapixel photograph (6000 x 4000, baseline and progressive) in the
 // picture area of a 1024 x 768 and of a 1920 x 1080 screen: the first picture of a game, the next one
 // without and with its preparation while the present one is shown, and the peak memory of a round, each
-// against a whole libjpeg-turbo decode of the same file in the same run; and the opening of a game of
-// 1 000 and 10 000 entries against reading its file.
+// against a whole libjpeg-turbo decode of the same file in the same run; the longest stall of the event
+// loop while the picture area grows from the first area to the second, beside the decode of the grown
+// part; and the opening of a game of 1 000 and 10 000 entries against reading its file.
 //
 // Reading the result: the lines that start with "=" at the end give each ratio beside its goal.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "data/game_file.h"
 #include "picture/jpeg_decoder.h"
 #include "kit/list_box.h"
+#include "kit/picture_box.h"
 #include "picture/loader.h"
 #include "picture/preparer.h"
 #include "kit/text.h"
@@ -122,6 +128,53 @@ void BM_RoundMemory(benchmark::State& state) {
   state.SetLabel(std::string(kKinds[state.range(0)]) + " in " + AreaName(area));
 }
 
+// Grows the box to that size from inside the event loop and runs the loop until the box keeps the part
+// of that size. Returns the longest time the loop went without turning, in milliseconds, as a timer that
+// asks to tick every millisecond sees it.
+double LongestStallWhileGrowing(kit::PictureBox& box, QSize to, QSize part) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(1);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (box.Picture().size() == part) loop.quit();
+  });
+  QTimer::singleShot(0, &box, [&] { box.resize(to); });
+  clock.start();
+  tick.start();
+  loop.exec();
+  return double(longest) / 1e6;
+}
+
+// The picture area grows, as when the window is made larger or the player panel goes: the time until
+// the grown part shows, and the loop's longest stall meanwhile.
+void BM_AreaGrows(benchmark::State& state) {
+  const QString path = PhotoPath(int(state.range(0)));
+  picture::PicturePreparer preparer;
+  kit::PictureBox box;
+  box.SetPreparer(&preparer);
+  box.show();
+  // The longest of all repetitions: the last one reports it.
+  static double longest[2] = {0, 0};
+  double& worst = longest[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    box.resize(kAreas[0]);
+    box.LoadFromFile(path);
+    QCoreApplication::processEvents();
+    const QSize part = picture::VisiblePart({bench::kPhotoWidth, bench::kPhotoHeight}, kAreas[1]).size();
+    state.ResumeTiming();
+    worst = std::max(worst, LongestStallWhileGrowing(box, kAreas[1], part));
+  }
+  state.counters["stall_ms"] = worst;
+  state.SetLabel(std::string(kKinds[state.range(0)]) + " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]));
+}
+
 QString GamePath(int entries) { return folder->filePath(QStringLiteral("hra%1.pxg").arg(entries)); }
 
 void BM_ReadGameFile(benchmark::State& state) {
@@ -158,6 +211,7 @@ void Register() {
       ->Iterations(1)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
+  Timed(benchmark::RegisterBenchmark("BM_AreaGrows", BM_AreaGrows)->DenseRange(0, 1)->Iterations(1));
   Timed(benchmark::RegisterBenchmark("BM_ReadGameFile", BM_ReadGameFile)->Arg(1000)->Arg(10000));
   Timed(benchmark::RegisterBenchmark("BM_OpenGame", BM_OpenGame)->Arg(1000)->Arg(10000));
 }
@@ -174,9 +228,10 @@ void WriteFiles() {
   }
 }
 
-double Counter(const bench::MedianReporter& reporter, const std::string& name) {
+double Counter(const bench::MedianReporter& reporter, const std::string& name,
+               const std::string& counter = "peak_bytes") {
   const auto found = reporter.counters.find(name);
-  return found == reporter.counters.end() || !found->second.count("peak_bytes") ? -1 : found->second.at("peak_bytes");
+  return found == reporter.counters.end() || !found->second.count(counter) ? -1 : found->second.at(counter);
 }
 
 void PrintSummary(const bench::MedianReporter& reporter) {
@@ -204,6 +259,14 @@ void PrintSummary(const bench::MedianReporter& reporter) {
                           peak < 0 ? -1 : peak / wholeBytes, "at most 0.9");
       }
     }
+    // The decode of the grown part is what the first picture in the larger area costs.
+    const double stall = Counter(reporter, "BM_AreaGrows/" + k, "stall_ms");
+    const double grownDecode = reporter.Median("BM_FirstPicture/" + k + "/1");
+    char times[96];
+    std::snprintf(times, sizeof times, " (%.1f ms) / decode of the grown part (%.1f ms), ", stall, grownDecode);
+    bench::PrintRatio("longest stall of the event loop while the area grows" + std::string(times) + kKinds[kind] +
+                          " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]),
+                      stall >= 0 && grownDecode > 0 ? stall / grownDecode : -1, "the stall at most 20 ms");
     const double wholePeak = Counter(reporter, "BM_WholeDecode/" + k);
     bench::PrintRatio(std::string("peak memory of a whole decode / whole picture's RGBA bytes, ") + kKinds[kind],
                       wholePeak < 0 ? -1 : wholePeak / wholeBytes, "the reference");
