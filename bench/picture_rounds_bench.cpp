@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,51 +129,78 @@ void BM_RoundMemory(benchmark::State& state) {
   state.SetLabel(std::string(kKinds[state.range(0)]) + " in " + AreaName(area));
 }
 
-// Grows the box to that size from inside the event loop and runs the loop until the box keeps the part
-// of that size. Returns the longest time the loop went without turning, in milliseconds, as a timer that
-// asks to tick every millisecond sees it.
-double LongestStallWhileGrowing(kit::PictureBox& box, QSize to, QSize part) {
+// How long the event loop went without turning, as a timer that asks to tick every millisecond sees it:
+// on the clock, and in the GUI thread's own processor time, which a busy machine does not stretch.
+struct Stall {
+  double wallMs = 0;
+  double workMs = 0;
+};
+
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Runs the event loop, `start` called from inside it, until `done` says so; the longest stall meanwhile.
+template <class Start, class Done>
+Stall LongestStall(Start start, Done done) {
   QEventLoop loop;
   QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
+  qint64 lastWall = 0, lastCpu = ThreadCpuNs(), wall = 0, cpu = 0;
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   tick.setInterval(1);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-    if (box.Picture().size() == part) loop.quit();
+    const qint64 nowWall = clock.nsecsElapsed(), nowCpu = ThreadCpuNs();
+    wall = std::max(wall, nowWall - lastWall);
+    cpu = std::max(cpu, nowCpu - lastCpu);
+    lastWall = nowWall;
+    lastCpu = nowCpu;
+    if (done(nowWall)) loop.quit();
   });
-  QTimer::singleShot(0, &box, [&] { box.resize(to); });
+  QTimer::singleShot(0, &loop, start);
   clock.start();
   tick.start();
   loop.exec();
-  return double(longest) / 1e6;
+  return {double(wall) / 1e6, double(cpu) / 1e6};
+}
+
+void Record(benchmark::State& state, Stall* worst, Stall stall) {
+  worst->wallMs = std::max(worst->wallMs, stall.wallMs);
+  worst->workMs = std::max(worst->workMs, stall.workMs);
+  // The longest of all repetitions: the last one reports it.
+  state.counters["stall_ms"] = worst->wallMs;
+  state.counters["work_ms"] = worst->workMs;
 }
 
 // The picture area grows, as when the window is made larger or the player panel goes: the time until
-// the grown part shows, and the loop's longest stall meanwhile.
+// the grown part shows, and the event loop's longest stall meanwhile.
 void BM_AreaGrows(benchmark::State& state) {
   const QString path = PhotoPath(int(state.range(0)));
+  const QSize part = picture::VisiblePart({bench::kPhotoWidth, bench::kPhotoHeight}, kAreas[1]).size();
   picture::PicturePreparer preparer;
   kit::PictureBox box;
   box.SetPreparer(&preparer);
   box.show();
-  // The longest of all repetitions: the last one reports it.
-  static double longest[2] = {0, 0};
-  double& worst = longest[state.range(0)];
+  static Stall worst[2];
   for (auto _ : state) {
     state.PauseTiming();
     box.resize(kAreas[0]);
     box.LoadFromFile(path);
     QCoreApplication::processEvents();
-    const QSize part = picture::VisiblePart({bench::kPhotoWidth, bench::kPhotoHeight}, kAreas[1]).size();
     state.ResumeTiming();
-    worst = std::max(worst, LongestStallWhileGrowing(box, kAreas[1], part));
+    Record(state, &worst[state.range(0)],
+           LongestStall([&] { box.resize(kAreas[1]); }, [&](qint64) { return box.Picture().size() == part; }));
   }
-  state.counters["stall_ms"] = worst;
   state.SetLabel(std::string(kKinds[state.range(0)]) + " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]));
+}
+
+// The reference: the same loop for half a second with nothing to do, which shows what the machine itself
+// stalls it by.
+void BM_IdleLoop(benchmark::State& state) {
+  static Stall worst;
+  for (auto _ : state) Record(state, &worst, LongestStall([] {}, [](qint64 ns) { return ns > 500000000; }));
 }
 
 QString GamePath(int entries) { return folder->filePath(QStringLiteral("hra%1.pxg").arg(entries)); }
@@ -212,6 +240,7 @@ void Register() {
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
   Timed(benchmark::RegisterBenchmark("BM_AreaGrows", BM_AreaGrows)->DenseRange(0, 1)->Iterations(1));
+  Timed(benchmark::RegisterBenchmark("BM_IdleLoop", BM_IdleLoop)->Iterations(1));
   Timed(benchmark::RegisterBenchmark("BM_ReadGameFile", BM_ReadGameFile)->Arg(1000)->Arg(10000));
   Timed(benchmark::RegisterBenchmark("BM_OpenGame", BM_OpenGame)->Arg(1000)->Arg(10000));
 }
@@ -261,9 +290,14 @@ void PrintSummary(const bench::MedianReporter& reporter) {
     }
     // The decode of the grown part is what the first picture in the larger area costs.
     const double stall = Counter(reporter, "BM_AreaGrows/" + k, "stall_ms");
+    const double work = Counter(reporter, "BM_AreaGrows/" + k, "work_ms");
+    const double idle = Counter(reporter, "BM_IdleLoop", "stall_ms");
     const double grownDecode = reporter.Median("BM_FirstPicture/" + k + "/1");
-    char times[96];
-    std::snprintf(times, sizeof times, " (%.1f ms) / decode of the grown part (%.1f ms), ", stall, grownDecode);
+    char times[160];
+    std::snprintf(times, sizeof times,
+                  " (%.1f ms, of it the GUI thread's own work %.1f ms; idle loop %.1f ms) / decode of the grown "
+                  "part (%.1f ms), ",
+                  stall, work, idle, grownDecode);
     bench::PrintRatio("longest stall of the event loop while the area grows" + std::string(times) + kKinds[kind] +
                           " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]),
                       stall >= 0 && grownDecode > 0 ? stall / grownDecode : -1, "the stall at most 20 ms");
