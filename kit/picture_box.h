@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
