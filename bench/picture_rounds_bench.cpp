@@ -1,19 +1,25 @@
 // The pictures of a round, on a 24-megapixel photograph (6000 x 4000, baseline and progressive) in the
 // picture area of a 1024 x 768 and of a 1920 x 1080 screen: the first picture of a game, the next one
 // without and with its preparation while the present one is shown, and the peak memory of a round, each
-// against a whole libjpeg-turbo decode of the same file in the same run; and the opening of a game of
-// 1 000 and 10 000 entries against reading its file.
+// against a whole libjpeg-turbo decode of the same file in the same run; the longest stall of the event
+// loop while the picture area grows from the first area to the second, beside the decode of the grown
+// part; and the opening of a game of 1 000 and 10 000 entries against reading its file.
 //
 // Reading the result: the lines that start with "=" at the end give each ratio beside its goal.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "data/game_file.h"
 #include "picture/jpeg_decoder.h"
 #include "kit/list_box.h"
+#include "kit/picture_box.h"
 #include "picture/loader.h"
 #include "picture/preparer.h"
 #include "kit/text.h"
@@ -122,6 +129,80 @@ void BM_RoundMemory(benchmark::State& state) {
   state.SetLabel(std::string(kKinds[state.range(0)]) + " in " + AreaName(area));
 }
 
+// How long the event loop went without turning, as a timer that asks to tick every millisecond sees it:
+// on the clock, and in the GUI thread's own processor time, which a busy machine does not stretch.
+struct Stall {
+  double wallMs = 0;
+  double workMs = 0;
+};
+
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Runs the event loop, `start` called from inside it, until `done` says so; the longest stall meanwhile.
+template <class Start, class Done>
+Stall LongestStall(Start start, Done done) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  qint64 lastWall = 0, lastCpu = ThreadCpuNs(), wall = 0, cpu = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(1);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 nowWall = clock.nsecsElapsed(), nowCpu = ThreadCpuNs();
+    wall = std::max(wall, nowWall - lastWall);
+    cpu = std::max(cpu, nowCpu - lastCpu);
+    lastWall = nowWall;
+    lastCpu = nowCpu;
+    if (done(nowWall)) loop.quit();
+  });
+  QTimer::singleShot(0, &loop, start);
+  clock.start();
+  tick.start();
+  loop.exec();
+  return {double(wall) / 1e6, double(cpu) / 1e6};
+}
+
+void Record(benchmark::State& state, Stall* worst, Stall stall) {
+  worst->wallMs = std::max(worst->wallMs, stall.wallMs);
+  worst->workMs = std::max(worst->workMs, stall.workMs);
+  // The longest of all repetitions: the last one reports it.
+  state.counters["stall_ms"] = worst->wallMs;
+  state.counters["work_ms"] = worst->workMs;
+}
+
+// The picture area grows, as when the window is made larger or the player panel goes: the time until
+// the grown part shows, and the event loop's longest stall meanwhile.
+void BM_AreaGrows(benchmark::State& state) {
+  const QString path = PhotoPath(int(state.range(0)));
+  const QSize part = picture::VisiblePart({bench::kPhotoWidth, bench::kPhotoHeight}, kAreas[1]).size();
+  picture::PicturePreparer preparer;
+  kit::PictureBox box;
+  box.SetPreparer(&preparer);
+  box.show();
+  static Stall worst[2];
+  for (auto _ : state) {
+    state.PauseTiming();
+    box.resize(kAreas[0]);
+    box.LoadFromFile(path);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    Record(state, &worst[state.range(0)],
+           LongestStall([&] { box.resize(kAreas[1]); }, [&](qint64) { return box.Picture().size() == part; }));
+  }
+  state.SetLabel(std::string(kKinds[state.range(0)]) + " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]));
+}
+
+// The reference: the same loop for half a second with nothing to do, which shows what the machine itself
+// stalls it by.
+void BM_IdleLoop(benchmark::State& state) {
+  static Stall worst;
+  for (auto _ : state) Record(state, &worst, LongestStall([] {}, [](qint64 ns) { return ns > 500000000; }));
+}
+
 QString GamePath(int entries) { return folder->filePath(QStringLiteral("hra%1.pxg").arg(entries)); }
 
 void BM_ReadGameFile(benchmark::State& state) {
@@ -158,6 +239,8 @@ void Register() {
       ->Iterations(1)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
+  Timed(benchmark::RegisterBenchmark("BM_AreaGrows", BM_AreaGrows)->DenseRange(0, 1)->Iterations(1));
+  Timed(benchmark::RegisterBenchmark("BM_IdleLoop", BM_IdleLoop)->Iterations(1));
   Timed(benchmark::RegisterBenchmark("BM_ReadGameFile", BM_ReadGameFile)->Arg(1000)->Arg(10000));
   Timed(benchmark::RegisterBenchmark("BM_OpenGame", BM_OpenGame)->Arg(1000)->Arg(10000));
 }
@@ -174,9 +257,10 @@ void WriteFiles() {
   }
 }
 
-double Counter(const bench::MedianReporter& reporter, const std::string& name) {
+double Counter(const bench::MedianReporter& reporter, const std::string& name,
+               const std::string& counter = "peak_bytes") {
   const auto found = reporter.counters.find(name);
-  return found == reporter.counters.end() || !found->second.count("peak_bytes") ? -1 : found->second.at("peak_bytes");
+  return found == reporter.counters.end() || !found->second.count(counter) ? -1 : found->second.at(counter);
 }
 
 void PrintSummary(const bench::MedianReporter& reporter) {
@@ -204,6 +288,19 @@ void PrintSummary(const bench::MedianReporter& reporter) {
                           peak < 0 ? -1 : peak / wholeBytes, "at most 0.9");
       }
     }
+    // The decode of the grown part is what the first picture in the larger area costs.
+    const double stall = Counter(reporter, "BM_AreaGrows/" + k, "stall_ms");
+    const double work = Counter(reporter, "BM_AreaGrows/" + k, "work_ms");
+    const double idle = Counter(reporter, "BM_IdleLoop", "stall_ms");
+    const double grownDecode = reporter.Median("BM_FirstPicture/" + k + "/1");
+    char times[160];
+    std::snprintf(times, sizeof times,
+                  " (%.1f ms, of it the GUI thread's own work %.1f ms; idle loop %.1f ms) / decode of the grown "
+                  "part (%.1f ms), ",
+                  stall, work, idle, grownDecode);
+    bench::PrintRatio("longest stall of the event loop while the area grows" + std::string(times) + kKinds[kind] +
+                          " from " + AreaName(kAreas[0]) + " to " + AreaName(kAreas[1]),
+                      stall >= 0 && grownDecode > 0 ? stall / grownDecode : -1, "the stall at most 20 ms");
     const double wholePeak = Counter(reporter, "BM_WholeDecode/" + k);
     bench::PrintRatio(std::string("peak memory of a whole decode / whole picture's RGBA bytes, ") + kKinds[kind],
                       wholePeak < 0 ? -1 : wholePeak / wholeBytes, "the reference");

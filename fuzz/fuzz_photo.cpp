@@ -1,4 +1,4 @@
-// The loader's paths through Qt's WebP, TIFF and GIF readers and through EXIF orientation (libexif, a
+// The loader's paths through Qt's WebP and TIFF readers, giflib and EXIF orientation (libexif, a
 // WebP file's demuxer) on any bytes.
 #include <QByteArray>
 #include <QString>

@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "picture/gif_decoder.h"
 #include "picture/heif_decoder.h"
 #include "picture/jpeg_decoder.h"
 #include "picture/metafile.h"
@@ -273,9 +274,11 @@ QImage DecodePicture(const QByteArray& bytes, const QString& path) {
       image = ReadWithQt(path, bytes, "png", {}, &orientation);
       break;
     case Format::Gif:
-      // Qt shows a cut-off GIF with its missing part left empty; a whole file ends with the trailer.
+      // A whole file ends with the trailer; a frame cut short inside one keeps what arrived.
       if (!bytes.endsWith(';')) Fail(path, QStringLiteral("Premature end of GIF file"));
-      image = ReadWithQt(path, bytes, "gif", {}, &orientation);
+      // giflib, not Qt's reader: Qt fills what the first frame leaves uncovered from a local colour table
+      // that it has not read yet, which is whatever memory held.
+      image = Decoded(path, DecodeGif(bytes, &cause), cause);
       break;
     case Format::Webp:
       image = ReadWithQt(path, bytes, "webp", {}, &orientation);

@@ -20,8 +20,8 @@ public:
 };
 
 // Loads a picture file, its format chosen by the file's extension in any letter case: jpg/jpeg
-// (libjpeg-turbo), bmp, ico (its largest image), png, gif (its first frame), webp, tif/tiff (Qt's
-// readers), heic/heif/avif (libheif), and the metafiles wmf and emf (drawn by our player at their own
+// (libjpeg-turbo), bmp, ico (its largest image), png, webp, tif/tiff (Qt's readers), gif (its first
+// frame, giflib), heic/heif/avif (libheif), and the metafiles wmf and emf (drawn by our player at their own
 // size). The picture comes turned the way up it was taken (EXIF orientation, HEIF rotation and
 // mirroring) and in sRGB (an embedded profile or colour description converted), so its size is the
 // turned size. Never returns a null image.

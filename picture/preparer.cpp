@@ -30,15 +30,25 @@ PicturePreparer::PicturePreparer(QObject* parent) : QObject(parent) {
 
 PicturePreparer::~PicturePreparer() { pool_.waitForDone(); }
 
+PicturePreparer::Decoded PicturePreparer::DecodePart(const QString& path, QSize area) {
+  Decoded decoded;
+  try {
+    decoded.picture = LoadVisiblePicture(path, area);
+  } catch (const PictureError& error) {
+    decoded.error = QString::fromStdString(error.what());
+  }
+  return decoded;
+}
+
 PicturePreparer::Outcome PicturePreparer::Load(const QString& path, QSize area) {
   Outcome outcome;
   outcome.stamp = Stamp(path);
-  try {
-    outcome.picture = LoadVisiblePicture(path, area);
-  } catch (const PictureError& error) {
-    outcome.error = QString::fromStdString(error.what());
-  }
+  static_cast<Decoded&>(outcome) = DecodePart(path, area);
   return outcome;
+}
+
+QFuture<PicturePreparer::Decoded> PicturePreparer::Decode(const QString& path, QSize area) {
+  return QtConcurrent::run(&pool_, &PicturePreparer::DecodePart, path, area);
 }
 
 void PicturePreparer::Prepare(const QString& path, QSize area) {

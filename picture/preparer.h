@@ -19,6 +19,17 @@ public:
   explicit PicturePreparer(QObject* parent = nullptr);
   ~PicturePreparer() override;
 
+  // What LoadVisiblePicture gave on the worker: the part, or the message of the PictureError it threw.
+  struct Decoded {
+    VisiblePicture picture;
+    QString error;  // empty when it loaded
+  };
+
+  // Starts decoding the part of the picture file at path that an area of that size shows, on the
+  // worker once it is free; a preparation under way or prepared is kept. Cancelling the future before
+  // the worker reaches it drops the decode.
+  QFuture<Decoded> Decode(const QString& path, QSize area);
+
   // Starts preparing the part of the picture file at path that an area of that size shows. An earlier
   // preparation is dropped.
   void Prepare(const QString& path, QSize area);
@@ -30,11 +41,10 @@ public:
   VisiblePicture Take(const QString& path, QSize area);
 
 private:
-  struct Outcome {
-    VisiblePicture picture;
-    QString error;  // what LoadVisiblePicture threw; empty when it loaded
+  struct Outcome : Decoded {
     QString stamp;  // the file's size and time before it was read
   };
+  static Decoded DecodePart(const QString& path, QSize area);
   static Outcome Load(const QString& path, QSize area);
 
   QThreadPool pool_;

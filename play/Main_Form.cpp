@@ -139,6 +139,7 @@ TMain::TMain() {
   SaveDialog1 = new kit::SaveDialog(this, QStringLiteral("SaveDialog1"), QStringLiteral("Balík hry|*.pxz"),
                                     QStringLiteral("pxz"));
   Preparer = new picture::PicturePreparer(this);
+  Image1->SetPreparer(Preparer);
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 

@@ -1,4 +1,7 @@
-// PictureBox: where the picture lands, what is cut, and what a failed load leaves.
+// PictureBox: where the picture lands, what is cut, what a failed load leaves, and how a grown area
+// gets its larger part.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
@@ -7,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/picture_box.h"
 #include "picture/loader.h"
+#include "picture/preparer.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/photo_writer.h"
 
@@ -113,38 +121,161 @@ QImage Detailed(int w, int h) {
   return image;
 }
 
-// A control that grows (the player panel goes) must read the part that now shows, never show the old
-// part cut; one that shrinks lets go of what it no longer shows.
-TEST(PictureBoxArea, ReadsMoreWhenItGrowsAndKeepsLessWhenItShrinks) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("photo.png"));
-  ASSERT_TRUE(Detailed(200, 100).save(path));
-  const QString jpegPath = dir.filePath(QStringLiteral("photo.jpg"));
-  QFile jpeg(jpegPath);
-  ASSERT_TRUE(jpeg.open(QIODevice::WriteOnly));
-  jpeg.write(JpegWithOrientation(EncodeJpeg(Detailed(301, 203), JpegColour::Rgb, 90), 6));  // 203 x 301 once turned
-  jpeg.close();
+// Waits, with a deadline, until the box keeps `wanted`; every kept part on the way must be one of
+// `allowed` (the part shown before), so that a part of a size or picture gone meanwhile shows as a fault.
+::testing::AssertionResult KeepsInTime(const kit::PictureBox& box, const QImage& wanted,
+                                       const std::vector<QImage>& allowed) {
+  QDeadlineTimer deadline(10000);
+  while (box.Picture() != wanted) {
+    if (std::find(allowed.begin(), allowed.end(), box.Picture()) == allowed.end()) {
+      return ::testing::AssertionFailure() << "kept a part of " << box.Picture().width() << " x "
+                                           << box.Picture().height() << " on the way";
+    }
+    if (deadline.hasExpired()) return ::testing::AssertionFailure() << "the part never came";
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return ::testing::AssertionSuccess();
+}
 
-  for (const QString& file : {path, jpegPath}) {
+// A shown box on a shown parent (a hidden control hears of its new size only when it shows), with a
+// PNG and a turned JPEG larger than its areas.
+class GrowingBox : public ::testing::Test {
+protected:
+  void SetUp() override {
+    png_ = dir_.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Detailed(200, 100).save(png_));
+    jpeg_ = dir_.filePath(QStringLiteral("photo.jpg"));
+    QFile jpeg(jpeg_);
+    ASSERT_TRUE(jpeg.open(QIODevice::WriteOnly));
+    jpeg.write(JpegWithOrientation(EncodeJpeg(Detailed(301, 203), JpegColour::Rgb, 90), 6));  // 203 x 301 turned
+    jpeg.close();
+    parent_.resize(400, 400);
+    parent_.show();
+    box_->show();
+  }
+
+  // The part of the whole picture in the file that an area of that size shows.
+  static QImage PartOf(const QString& file, QSize area) {
+    const QImage whole = picture::LoadPicture(file);
+    return whole.copy(picture::VisiblePart(whole.size(), area));
+  }
+
+  // Lets every decode that the box started end and be delivered: the worker takes its tasks in turn, so
+  // a preparation taken after them waits for them.
+  void Settle(const std::vector<QImage>& allowed) {
+    for (int round = 0; round < 4; ++round) {
+      preparer_.Prepare(png_, {1, 1});
+      preparer_.Take(png_, {1, 1});
+      QCoreApplication::processEvents();
+      ASSERT_NE(std::find(allowed.begin(), allowed.end(), box_->Picture()), allowed.end())
+          << "kept a part of " << box_->Picture().width() << " x " << box_->Picture().height();
+    }
+  }
+
+  QTemporaryDir dir_;
+  QString png_, jpeg_;
+  QWidget parent_;
+  kit::PictureBox* box_ = new kit::PictureBox(&parent_);
+  picture::PicturePreparer preparer_;
+};
+
+// A control that grows (the player panel goes) keeps the part it shows on screen, at its place, until
+// the part of its new size is decoded on the worker; then it shows all that the area has room for. One
+// that shrinks lets go of what it no longer shows at once.
+TEST_F(GrowingBox, OldPartStaysShownUntilTheNewOneArrives) {
+  for (const QString& file : {png_, jpeg_}) {
     SCOPED_TRACE(file.toStdString());
     const QImage whole = picture::LoadPicture(file);
-    QWidget parent;
-    parent.resize(400, 400);
-    parent.show();  // a hidden control hears of its new size only when it shows
-    auto* box = new kit::PictureBox(&parent);
+    box_->resize(50, 40);
+    box_->LoadFromFile(file);
+    const QImage old = box_->Picture();
+    ASSERT_EQ(old, PartOf(file, {50, 40}));
+    EXPECT_EQ(box_->sizeHint(), whole.size());
+
+    box_->resize(150, 90);
+    EXPECT_EQ(box_->Picture(), old);
+    const QPoint place((150 - whole.width()) / 2, (90 - whole.height()) / 2);
+    const QRect oldRect(place + picture::VisiblePart(whole.size(), {50, 40}).topLeft(), old.size());
+    EXPECT_EQ(box_->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(oldRect), old);
+
+    const QImage grown = PartOf(file, {150, 90});
+    EXPECT_TRUE(KeepsInTime(*box_, grown, {old}));
+    EXPECT_EQ(box_->grab().toImage().convertToFormat(QImage::Format_RGB32), grown);
+
+    box_->resize(30, 20);
+    EXPECT_EQ(box_->Picture(), PartOf(file, {30, 20}));
+  }
+}
+
+// Only the part of the present size and picture may show: of a burst of resizes the last one, nothing
+// of a picture replaced meanwhile, nothing larger after shrinking back.
+TEST_F(GrowingBox, PartsOfAGoneSizeOrPictureAreDropped) {
+  box_->SetPreparer(&preparer_);
+  box_->resize(50, 40);
+  box_->LoadFromFile(jpeg_);
+  const QImage small = box_->Picture();
+  {
+    SCOPED_TRACE("a burst of resizes");
+    for (const QSize size : {QSize(80, 50), QSize(100, 60), QSize(120, 70), QSize(150, 90)}) {
+      box_->resize(size);
+      QCoreApplication::processEvents();
+    }
+    const QImage last = PartOf(jpeg_, {150, 90});
+    Settle({small, last});
+    EXPECT_EQ(box_->Picture(), last);
+  }
+  {
+    SCOPED_TRACE("another picture loaded while the grown part is read");
+    box_->resize(50, 40);
+    box_->LoadFromFile(jpeg_);
+    box_->resize(150, 90);
+    box_->LoadFromFile(png_);
+    const QImage other = PartOf(png_, {150, 90});
+    Settle({other});
+  }
+  {
+    SCOPED_TRACE("shrunk back before the grown part came");
+    box_->resize(50, 40);
+    box_->LoadFromFile(jpeg_);
+    box_->resize(150, 90);
+    box_->resize(50, 40);
+    Settle({small});
+  }
+}
+
+// A picture that fails to read when its area grows keeps the part shown, with no message in the middle
+// of play; the error is told when the picture is loaded again.
+TEST_F(GrowingBox, FailedReadKeepsTheShownPartQuietly) {
+  box_->SetPreparer(&preparer_);
+  const QString file = dir_.filePath(QStringLiteral("changing.png"));
+  ASSERT_TRUE(Detailed(200, 100).save(file));
+  box_->resize(50, 40);
+  box_->LoadFromFile(file);
+  const QImage old = box_->Picture();
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  damaged.write("\x89PNG\r\n\x1a\n but nothing more");
+  damaged.close();
+
+  testing_support::ModalDriver noDialog;
+  box_->resize(150, 90);
+  Settle({old});
+  noDialog.ExpectAllAnswered();
+  EXPECT_THROW(box_->LoadFromFile(file), picture::PictureError);
+}
+
+// A box that goes while its part is decoded, on a preparer of its own or a shared one, must neither
+// crash nor be reached by the late part.
+TEST_F(GrowingBox, GoesWhileItsPartIsRead) {
+  for (const bool shared : {false, true}) {
+    auto* box = new kit::PictureBox(&parent_);
+    if (shared) box->SetPreparer(&preparer_);
     box->show();
     box->resize(50, 40);
-    box->LoadFromFile(file);
-    EXPECT_EQ(box->Picture().size(), QSize(50, 40));
-    EXPECT_EQ(box->sizeHint(), whole.size());
-
+    box->LoadFromFile(jpeg_);
     box->resize(150, 90);
-    EXPECT_EQ(box->Picture(), whole.copy(picture::VisiblePart(whole.size(), {150, 90})));
-    EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32),
-              whole.copy(picture::VisiblePart(whole.size(), {150, 90})));
-
-    box->resize(30, 20);
-    EXPECT_EQ(box->Picture(), whole.copy(picture::VisiblePart(whole.size(), {30, 20})));
+    delete box;
+    Settle({box_->Picture()});
   }
 }
 
