@@ -8,6 +8,8 @@
 #include "editor/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "kit/application.h"
+#include "kit/events.h"
+#include "phones/Mobily_Form.h"
 #include "play/Main_Form.h"
 
 namespace app {
@@ -20,12 +22,16 @@ void Start() {
   Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
+  kit::CreateForm(Mobily);
+  kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();
 }
 
 void Stop() {
+  delete Mobily;
+  Mobily = nullptr;
   delete OPrograme;
   OPrograme = nullptr;
   delete Nazov;

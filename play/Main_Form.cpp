@@ -168,6 +168,7 @@ void TMain::BuildMenu() {
   Skre1 = item(Hra1->addAction(QStringLiteral("Kufor")), "Skre1");
   Vytvorihru1 = item(Hra2->addAction(QStringLiteral("Vytvoriť hru")), "Vytvorihru1");
   Zmenivytvorenhru1 = item(Hra2->addAction(QStringLiteral("Zmeniť vytvorenú hru")), "Zmenivytvorenhru1");
+  Hrismobilmi1 = item(Hra2->addAction(QStringLiteral("Hráči s mobilmi…")), "Hrismobilmi1");
   N1 = item(Hra2->addSeparator(), "N1");
   Zavrie1 = item(Hra2->addAction(QStringLiteral("Ukončiť program")), "Zavrie1");
   // An item of the bar itself, without a submenu: choosing it runs its handler at once.

@@ -66,6 +66,8 @@ public:
   QAction* Skre1;
   QAction* Vytvorihru1;
   QAction* Zmenivytvorenhru1;
+  // Opens the phones' window; start-up connects it, since play knows nothing of the phones.
+  QAction* Hrismobilmi1;
   QAction* N1;
   QAction* Zavrie1;
   QAction* Oprograme1;
@@ -76,6 +78,8 @@ public:
   QString DrawnEntry;
   kit::Timer* TimerText;
   kit::Timer* TimerBlikaj;
+  // Pictures covered so far: each new picture is a new round.
+  int Rounds = 0;
 
   // The picture area of scoring play when the window fills that screen: its available area less the
   // player panel and the menu bar.
@@ -119,6 +123,11 @@ public:
   RoundHistory History;
   void Undo();
   void Redo();
+
+signals:
+  // What the stage shows of the game may have changed: a tile, a score, the turn, a new picture, the
+  // players list or the guess list's selection. Emitted after the change, once per step or more.
+  void StateChanged();
 
 protected:
   void showEvent(QShowEvent* event) override;

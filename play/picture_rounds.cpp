@@ -71,6 +71,8 @@ void LoadAndCover(const QString& entry) {
   CoverPicture();
   area->show();
   Main->Panel3->raise();
+  ++Main->Rounds;
+  emit Main->StateChanged();
   PrepareNext();
 }
 

@@ -59,17 +59,20 @@ void TMain::RestoreRound(const RoundState& state) {
     BtnDalej->setVisible(state.goOnShown);
   }
   ListBox1->SetItemIndex(state.guess);
+  emit StateChanged();
 }
 
 void TMain::Undoable(const std::function<void()>& action) {
   // Outside scoring play nobody is on turn and nothing is scored: there is nothing to take back.
   if (!PlayerPanelShown()) {
     action();
+    emit StateChanged();
     return;
   }
   RoundState before = SaveRound();
   action();
   History.Record(std::move(before), SaveRound());
+  emit StateChanged();
 }
 
 void TMain::Undo() {

@@ -158,17 +158,18 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   EXPECT_EQ(bar[1]->menu(), nullptr);
 
   const QList<QAction*> hra = Main->Hra2->actions();
-  ASSERT_EQ(hra.size(), 5);
+  ASSERT_EQ(hra.size(), 6);
   EXPECT_EQ(hra[0]->menu(), Main->Hra1);
   EXPECT_EQ(hra[0]->text(), "Hrať novú hru");
   EXPECT_EQ(Main->Hra1->objectName(), "Hra1");
-  const char* const names[] = {nullptr, "Vytvorihru1", "Zmenivytvorenhru1", "N1", "Zavrie1"};
-  const char* const captions[] = {nullptr, "Vytvoriť hru", "Zmeniť vytvorenú hru", "", "Ukončiť program"};
-  for (int i = 1; i < 5; ++i) {
+  const char* const names[] = {nullptr, "Vytvorihru1", "Zmenivytvorenhru1", "Hrismobilmi1", "N1", "Zavrie1"};
+  const char* const captions[] = {nullptr, "Vytvoriť hru", "Zmeniť vytvorenú hru", "Hráči s mobilmi…", "",
+                                  "Ukončiť program"};
+  for (int i = 1; i < 6; ++i) {
     EXPECT_EQ(hra[i]->objectName(), QString::fromLatin1(names[i]));
     EXPECT_EQ(hra[i]->text(), QString::fromUtf8(captions[i]));
   }
-  EXPECT_TRUE(hra[3]->isSeparator());
+  EXPECT_TRUE(hra[4]->isSeparator());
 
   const QList<QAction*> nova = Main->Hra1->actions();
   ASSERT_EQ(nova.size(), 2);
