@@ -37,7 +37,10 @@ public:
   PageServer(Server* server) : QAbstractHttpServer(server), server_(server) {}
 
 protected:
+  // For a WebSocket upgrade the answer is whether Qt may take the socket: a refused one gets
+  // missingHandler's answer and is closed, before any WebSocket message.
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    if (WebSocketUpgrade(request)) return server_->UpgradeAllowed(request);
     server_->Respond(request, socket);
     return true;
   }
@@ -46,6 +49,10 @@ protected:
   }
 
 private:
+  static bool WebSocketUpgrade(const QHttpServerRequest& request) {
+    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+  }
+
   Server* server_;
 };
 
@@ -116,6 +123,10 @@ void Server::Respond(const QHttpServerRequest& request, QTcpSocket* socket) {
     if (allowGet) responder.writeHeader("Allow", "GET");
     responder.writeBody(body);
   };
+  if (!request.value("upgrade").isEmpty()) {
+    send(QHttpServerResponder::StatusCode::Forbidden, "text/plain; charset=utf-8", "Zakázané.\n");
+    return;
+  }
   if (request.method() != QHttpServerRequest::Method::Get) {
     send(QHttpServerResponder::StatusCode::MethodNotAllowed, "text/plain; charset=utf-8", "Len GET.\n", true);
     return;
@@ -132,6 +143,11 @@ void Server::Respond(const QHttpServerRequest& request, QTcpSocket* socket) {
   send(QHttpServerResponder::StatusCode::NotFound, "text/plain; charset=utf-8", "Nenájdené.\n");
 }
 
+bool Server::UpgradeAllowed(const QHttpServerRequest& request) const {
+  return request.url().path() == QStringLiteral("/ws") && int(connections_.size()) < limits_.maxConnections &&
+         OriginAllowed(QString::fromLatin1(request.value("origin")));
+}
+
 bool Server::OriginAllowed(const QString& origin) const {
   // Only the page this server gave out may talk to it: a page of any other site, or of a name that
   // merely resolves here, is not one of this computer's addresses.
@@ -146,14 +162,6 @@ void Server::TakeWebSockets() {
   while (http_ && http_->hasPendingWebSocketConnections()) {
     QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
     socket->setParent(this);
-    // Qt's server has already answered the handshake: a socket refused here is closed before any
-    // message is read or sent.
-    if (!OriginAllowed(socket->origin()) || socket->requestUrl().path() != QStringLiteral("/ws") ||
-        int(connections_.size()) >= limits_.maxConnections) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
     socket->setMaxAllowedIncomingMessageSize(quint64(limits_.maxMessageBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(limits_.maxMessageBytes));
     connections_.push_back(Connection{socket, {}, {}});

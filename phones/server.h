@@ -44,8 +44,12 @@ public:
   quint16 Port() const { return port_; }
   int Connections() const { return int(connections_.size()); }
 
-  // Answers one HTTP request: the page's files for GET, nothing else.
+  // Answers one HTTP request: the page's files for GET, nothing else; a refused WebSocket upgrade
+  // gets 403.
   void Respond(const QHttpServerRequest& request, QTcpSocket* socket);
+  // Whether a WebSocket upgrade may go ahead: the page's path, room for it, and an Origin that is this
+  // server's own address.
+  bool UpgradeAllowed(const QHttpServerRequest& request) const;
 
 private:
   struct Connection {
