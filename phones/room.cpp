@@ -55,9 +55,11 @@ Room::Room(QObject* parent, int maxSeats) : QObject(parent), maxSeats_(maxSeats)
   connect(modalWatch_, &QTimer::timeout, this, [this] {
     if (StageModal() != modalSeen_) ScheduleChanged();
   });
-  modalWatch_->start();
   scoresRound_ = Main->Rounds;
   roundStartScores_ = Scores();
+  // The stage's tiles live as long as it does; looking each one up by name for every state is slow.
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) tiles_[(r - 1) * 10 + c - 1] = Tile(r, c);
 }
 
 Room::~Room() = default;
@@ -83,7 +85,7 @@ Room::Joined Room::Join(const QString& code, const QString& typed) {
   // In scoring setup the name is added as "Pridať" adds a typed one; otherwise it waits for the next
   // game, whose opening puts the phones' names back into the emptied list.
   if (kit::Visible(Main->Panel2) && !Main->PlayerPanelShown()) AddToPlayersList(seats_.last());
-  emit SeatsChanged();
+  SeatsAltered();
   ScheduleChanged();
   return {seats_.last().token, {}};
 }
@@ -112,7 +114,7 @@ void Room::Free(const QString& token) {
   seats_.removeIf([&](const Seat& seat) { return seat.token == token; });
   buzzOrder_.removeAll(token);
   emit SeatFreed(token);
-  emit SeatsChanged();
+  SeatsAltered();
   ScheduleChanged();
 }
 
@@ -138,7 +140,14 @@ void Room::PlayersRemoved(int first, int last) {
     buzzOrder_.removeAll(token);
     emit SeatFreed(token);
   }
-  if (!freed.isEmpty()) emit SeatsChanged();
+  if (!freed.isEmpty()) SeatsAltered();
+}
+
+void Room::SeatsAltered() {
+  // Only seated phones wait for the stage's message boxes to be noticed.
+  if (seats_.isEmpty()) modalWatch_->stop();
+  else if (!modalWatch_->isActive()) modalWatch_->start();
+  emit SeatsChanged();
 }
 
 void Room::Seen(const QString& token) {
@@ -278,9 +287,9 @@ QByteArray Room::GameState() const {
                                 {QStringLiteral("round"), QString::number(now[i].toLongLong() - start)}});
     }
     state[QStringLiteral("scores")] = scores;
-    QString tiles;
-    for (int r = 1; r <= 10; ++r)
-      for (int c = 1; c <= 10; ++c) tiles += kit::Visible(Tile(r, c)) ? u'1' : u'0';
+    QString tiles(100, u'0');
+    for (int i = 0; i < 100; ++i)
+      if (kit::Visible(tiles_[i])) tiles[i] = u'1';
     state[QStringLiteral("tiles")] = tiles;
     state[QStringLiteral("entries")] = QJsonArray::fromStringList(Main->ListBox1->Items());
     state[QStringLiteral("guess")] = Main->ListBox1->ItemIndex();
@@ -290,7 +299,7 @@ QByteArray Room::GameState() const {
     state[QStringLiteral("over")] = over;
     // The go-on button can outlive its round (a new game started while it showed): only a picture
     // left without tiles is an answered one.
-    if (over && AllUncovered()) state[QStringLiteral("answer")] = CurrentEntry;
+    if (over && !tiles.contains(u'1')) state[QStringLiteral("answer")] = CurrentEntry;
   }
   if (Main->PresenterToolbarShown() && buzzRound_ == Main->Rounds && !buzzOrder_.isEmpty()) {
     const Seat* first = Find(buzzOrder_.first());

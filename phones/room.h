@@ -9,8 +9,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class QTimer;
+namespace kit {
+class Panel;
+}
 
 namespace phones {
 
@@ -86,6 +90,7 @@ private:
   void PlayersListCleared();
   void PlayersRemoved(int first, int last);
   Seat* FindSeat(const QString& token);
+  void SeatsAltered();
 
   QString code_;
   int maxSeats_;
@@ -98,6 +103,7 @@ private:
   bool modalSeen_ = false;
   int removing_ = 0;  // rows this room takes out of the players list itself
   QTimer* modalWatch_;
+  std::array<kit::Panel*, 100> tiles_{};  // the stage's, row by row
   BuzzBanner* banner_;
 };
 

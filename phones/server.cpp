@@ -183,9 +183,9 @@ Server::Connection* Server::Find(QWebSocket* socket) {
 }
 
 void Server::Drop(QWebSocket* socket) {
-  const auto it = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) { return c.socket == socket; });
-  if (it == connections_.end()) return;
-  connections_.erase(it);
+  const Connection* connection = Find(socket);
+  if (!connection) return;
+  connections_.erase(connections_.begin() + (connection - connections_.data()));
   socket->disconnect(this);
   socket->deleteLater();
 }
@@ -274,9 +274,10 @@ void Server::Resume(Connection& connection, const QJsonObject& message) {
   SendState(connection);
 }
 
-void Server::SendState(Connection& connection) {
-  const QByteArray state =
-      "{\"t\":\"state\",\"game\":" + room_->GameState() + ",\"me\":" + room_->SeatState(connection.token) + '}';
+void Server::SendState(Connection& connection, const QByteArray& game) {
+  // The game's part is the same for every phone: made once per change, not once per phone.
+  const QByteArray state = "{\"t\":\"state\",\"game\":" + (game.isEmpty() ? room_->GameState() : game) +
+                           ",\"me\":" + room_->SeatState(connection.token) + '}';
   connection.socket->sendTextMessage(QString::fromUtf8(state));
 }
 
@@ -287,11 +288,8 @@ void Server::SendStateToSeat(const QString& token) {
 
 void Server::Broadcast() {
   const QByteArray game = room_->GameState();
-  for (Connection& connection : connections_) {
-    if (connection.token.isEmpty()) continue;
-    const QByteArray state = "{\"t\":\"state\",\"game\":" + game + ",\"me\":" + room_->SeatState(connection.token) + '}';
-    connection.socket->sendTextMessage(QString::fromUtf8(state));
-  }
+  for (Connection& connection : connections_)
+    if (!connection.token.isEmpty()) SendState(connection, game);
 }
 
 void Server::SeatFreed(const QString& token) {

@@ -64,7 +64,7 @@ private:
   void Join(Connection& connection, const QJsonObject& message);
   void Resume(Connection& connection, const QJsonObject& message);
   bool JoinAllowed(const QString& address);
-  void SendState(Connection& connection);
+  void SendState(Connection& connection, const QByteArray& game = {});
   void SendStateToSeat(const QString& token);
   void Broadcast();
   void SeatFreed(const QString& token);

@@ -57,7 +57,7 @@
       showJoin();
     } else if (message.t === 'error') {
       byId('chyba').textContent = message.text;
-      showJoin();
+      if (!token) showJoin();
     } else if (message.t === 'state' && message.me) {
       render(message.game, message.me);
     }

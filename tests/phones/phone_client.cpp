@@ -26,50 +26,26 @@ void Phone::Send(const QJsonObject& message) {
 
 QJsonObject Phone::Join(const QString& code, const QString& name) {
   Send({{"t", "join"}, {"kod", code}, {"meno", name}});
-  QJsonObject answer;
-  QTest::qWaitFor(
-      [&] {
-        for (; taken_ < frames_.size(); ++taken_) {
-          const QJsonObject message = QJsonDocument::fromJson(frames_[taken_].toUtf8()).object();
-          const QString type = message.value("t").toString();
-          if (type == "joined" || type == "error") {
-            answer = message;
-            ++taken_;
-            return true;
-          }
-        }
-        return false;
-      },
-      5000);
+  const QJsonObject answer = Next([](const QJsonObject& m) { return m.value("t") == "joined" || m.value("t") == "error"; });
   if (answer.value("t") == "joined") token = answer.value("token").toString();
   return answer;
 }
 
 QJsonObject Phone::Next(const QString& type, int ms) {
-  QJsonObject found;
-  QTest::qWaitFor(
-      [&] {
-        for (; taken_ < frames_.size(); ++taken_) {
-          const QJsonObject message = QJsonDocument::fromJson(frames_[taken_].toUtf8()).object();
-          if (message.value("t").toString() == type) {
-            found = message;
-            ++taken_;
-            return true;
-          }
-        }
-        return false;
-      },
-      ms);
-  return found;
+  return Next([&](const QJsonObject& m) { return m.value("t").toString() == type; }, ms);
 }
 
 QJsonObject Phone::StateWhere(const std::function<bool(const QJsonObject&)>& test, int ms) {
+  return Next([&](const QJsonObject& m) { return m.value("t").toString() == "state" && test(m); }, ms);
+}
+
+QJsonObject Phone::Next(const std::function<bool(const QJsonObject& message)>& test, int ms) {
   QJsonObject found;
   QTest::qWaitFor(
       [&] {
         for (; taken_ < frames_.size(); ++taken_) {
           const QJsonObject message = QJsonDocument::fromJson(frames_[taken_].toUtf8()).object();
-          if (message.value("t").toString() == "state" && test(message)) {
+          if (test(message)) {
             found = message;
             ++taken_;
             return true;

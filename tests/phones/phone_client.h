@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QWebSocket>
+#include <functional>
 
 namespace phones_testing {
 
@@ -24,6 +25,8 @@ public:
   QJsonObject Next(const QString& type, int ms = 5000);
   // Waits for a state for which the test holds; returns it, or an empty object after the deadline.
   QJsonObject StateWhere(const std::function<bool(const QJsonObject& state)>& test, int ms = 5000);
+  // The next message for which the test holds.
+  QJsonObject Next(const std::function<bool(const QJsonObject& message)>& test, int ms = 5000);
   // Forgets the frames received so far.
   void Skip() { taken_ = frames_.size(); }
 
