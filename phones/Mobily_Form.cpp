@@ -36,6 +36,8 @@ Widget* Named(Widget* widget, const char* name) {
 TMobily::TMobily() {
   setObjectName(QStringLiteral("Mobily"));
   setWindowTitle(QStringLiteral("Hráči s mobilmi"));
+  // Closing the game window still ends the program while this window is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   Room = new phones::Room(this);
   Server = new phones::Server(Room, {}, this);
 
