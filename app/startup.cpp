@@ -15,6 +15,8 @@
 #include "kit/application.h"
 #include "kit/guard.h"
 #include "kit/text.h"
+#include "kit/events.h"
+#include "phones/Mobily_Form.h"
 #include "play/Main_Form.h"
 
 namespace app {
@@ -51,6 +53,8 @@ void Start(const QStringList& arguments) {
   Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
+  kit::CreateForm(Mobily);
+  kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();
@@ -58,6 +62,8 @@ void Start(const QStringList& arguments) {
 }
 
 void Stop() {
+  delete Mobily;
+  Mobily = nullptr;
   delete OPrograme;
   OPrograme = nullptr;
   delete Nazov;

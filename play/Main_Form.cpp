@@ -184,6 +184,7 @@ void TMain::BuildMenu() {
   Obrazovkamodertora1 = item(Hra2->addAction(QStringLiteral("Obrazovka moderátora")), "Obrazovkamodertora1");
   Obrazovkamodertora1->setCheckable(true);
   Obrazovkamodertora1->setShortcut(Qt::Key_F5);
+  Hrismobilmi1 = item(Hra2->addAction(QStringLiteral("Hráči s mobilmi…")), "Hrismobilmi1");
   Zvuky1 = item(Hra2->addAction(QStringLiteral("Zvuky")), "Zvuky1");
   Zvuky1->setCheckable(true);
   N1 = item(Hra2->addSeparator(), "N1");

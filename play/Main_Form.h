@@ -83,6 +83,8 @@ public:
   QAction* Zmenivytvorenhru1;
   QAction* Poslahru1;
   QAction* Obrazovkamodertora1;
+  // Opens the phones' window; start-up connects it, since play knows nothing of the phones.
+  QAction* Hrismobilmi1;
   QAction* Zvuky1;
   QAction* N1;
   QAction* Zavrie1;
@@ -99,6 +101,8 @@ public:
   // The host's console, a window of its own beside the stage; hidden until opened.
   TKonzola* Konzola;
   Sounds* Sound;
+  // Pictures covered so far: each new picture is a new round.
+  int Rounds = 0;
 
   // The picture area of scoring play when the window fills that screen: its available area less the
   // player panel and the menu bar.
@@ -152,7 +156,8 @@ signals:
   // from the window again; none keeps a copy of it. Both are emitted on the GUI thread, directly, at
   // every change, possibly several times in one action; a connected handler must not throw.
   // The state the stage shows changed: a tile, the picture and its entry, the scores, the player on
-  // turn, the round's end, the mode, what can be taken back or done again.
+  // turn, the round's end, the mode, the players list, the guess list's selection, what can be taken
+  // back or done again.
   void StateChanged();
   // An event of play as it happens, before its StateChanged; a wrong guess before its message box.
   void Played(TMain::PlayEvent event);

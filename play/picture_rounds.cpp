@@ -74,6 +74,7 @@ void LoadAndCover(const QString& entry) {
   CoverPicture();
   area->show();
   Main->Panel3->raise();
+  ++Main->Rounds;
   emit Main->Played(TMain::PlayEvent::RoundStarted);
   PrepareNext();
 }

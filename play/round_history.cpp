@@ -66,6 +66,7 @@ void TMain::Undoable(const std::function<void()>& action) {
   // Outside scoring play nobody is on turn and nothing is scored: there is nothing to take back.
   if (!PlayerPanelShown()) {
     action();
+    emit StateChanged();
     return;
   }
   RoundState before = SaveRound();

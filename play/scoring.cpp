@@ -18,6 +18,7 @@
 void TMain::ListBox2Click() {
   Button4->setEnabled(ListBox2->ItemIndex() >= 0);
   Button5->setEnabled(ListBox2->Count() >= 1);
+  emit StateChanged();
 }
 
 void TMain::Button3Click() {
@@ -51,7 +52,10 @@ void TMain::Button5Click() {
   emit StateChanged();
 }
 
-void TMain::ListBox1Click() { Button1->setEnabled(ListBox1->ItemIndex() >= 0); }
+void TMain::ListBox1Click() {
+  Button1->setEnabled(ListBox1->ItemIndex() >= 0);
+  emit StateChanged();
+}
 
 void TMain::DalsiHrac() {
   Button2->setEnabled(false);

@@ -158,23 +158,23 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   EXPECT_EQ(bar[1]->menu(), nullptr);
 
   const QList<QAction*> hra = Main->Hra2->actions();
-  ASSERT_EQ(hra.size(), 8);
+  ASSERT_EQ(hra.size(), 9);
   EXPECT_EQ(hra[0]->menu(), Main->Hra1);
   EXPECT_EQ(hra[0]->text(), "Hrať novú hru");
   EXPECT_EQ(Main->Hra1->objectName(), "Hra1");
-  const char* const names[] = {nullptr, "Vytvorihru1", "Zmenivytvorenhru1", "Poslahru1", "Obrazovkamodertora1",
-                               "Zvuky1", "N1", "Zavrie1"};
-  const char* const captions[] = {nullptr, "Vytvoriť hru", "Zmeniť vytvorenú hru", "Poslať hru…",
-                                  "Obrazovka moderátora", "Zvuky", "", "Ukončiť program"};
-  for (int i = 1; i < 8; ++i) {
+  const char* const names[] = {nullptr,         "Vytvorihru1", "Zmenivytvorenhru1", "Poslahru1", "Obrazovkamodertora1",
+                               "Hrismobilmi1", "Zvuky1",      "N1",                "Zavrie1"};
+  const char* const captions[] = {nullptr,   "Vytvoriť hru", "Zmeniť vytvorenú hru", "Poslať hru…", "Obrazovka moderátora",
+                                  "Hráči s mobilmi…", "Zvuky", "", "Ukončiť program"};
+  for (int i = 1; i < 9; ++i) {
     EXPECT_EQ(hra[i]->objectName(), QString::fromLatin1(names[i]));
     EXPECT_EQ(hra[i]->text(), QString::fromUtf8(captions[i]));
   }
-  EXPECT_TRUE(hra[6]->isSeparator());
+  EXPECT_TRUE(hra[7]->isSeparator());
   // Both switches show their state; the console's has its key.
   EXPECT_TRUE(hra[4]->isCheckable());
   EXPECT_EQ(hra[4]->shortcut(), QKeySequence(Qt::Key_F5));
-  EXPECT_TRUE(hra[5]->isCheckable());
+  EXPECT_TRUE(hra[6]->isCheckable());
 
   const QList<QAction*> nova = Main->Hra1->actions();
   ASSERT_EQ(nova.size(), 2);

@@ -1,0 +1,304 @@
+// Sixty phones on 127.0.0.1, each acting every 500 ms for 60 s (--seconds=N for a shorter try) against
+// the whole program in scoring play: the player on turn uncovers a tile and then passes, the others
+// tap tiles out of turn and are answered with the state. Measured: the longest stall of the stage's
+// event loop (goal: at most 50 ms; the reference is the same loop before any phone joined), the time
+// from a tile tapped on a phone until every phone has the state with that tile uncovered (median and
+// 99th percentile; goal: at most 100 ms), and the resident memory a seat adds.
+//
+// The phones run in a thread of their own, so that their work is not counted as the stage's.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "app/startup.h"
+#include "bench/bench_support.h"
+#include "data/game_file.h"
+#include "kit/list_box.h"
+#include "kit/panel.h"
+#include "phones/Mobily_Form.h"
+#include "phones/room.h"
+#include "phones/server.h"
+#include "play/Main_Form.h"
+
+namespace {
+
+constexpr int kPhones = 60;
+constexpr int kActMs = 500;
+int seconds = 60;
+
+qint64 NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  return -1;
+}
+
+// What the phones' thread and the stage share: when each tile was tapped, and the delays measured.
+struct Moves {
+  std::mutex lock;
+  std::unordered_map<int, qint64> tapped;  // tile index (row-major) -> time of the tap, µs
+  std::vector<double> delaysMs;
+};
+
+// One phone: joins, then acts every 500 ms from a phase of its own.
+class Phone : public QObject {
+public:
+  Phone(quint16 port, const QString& code, const QString& name, Moves* moves, QObject* parent)
+      : QObject(parent), moves_(moves), code_(code), name_(name) {
+    socket_ = new QWebSocket(QStringLiteral("http://127.0.0.1:%1").arg(port), QWebSocketProtocol::VersionLatest, this);
+    connect(socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) { Received(text); });
+    socket_->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+    timer_ = new QTimer(this);
+    timer_->setInterval(kActMs);
+    connect(timer_, &QTimer::timeout, this, [this] { Act(); });
+  }
+  bool Open() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+  bool Joined() const { return joined_; }
+  void Join() { Send({{"t", "join"}, {"kod", code_}, {"meno", name_}}); }
+  void StartActing() { QTimer::singleShot(QRandomGenerator::global()->bounded(kActMs), this, [this] { timer_->start(); }); }
+  void StopActing() { timer_->stop(); }
+
+private:
+  void Send(const QJsonObject& message) {
+    socket_->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  }
+  void Act() {
+    if (!joined_ || tiles_.size() != 100) return;
+    if (myTurn_ && !over_) {
+      if (tappedThisTurn_) {
+        Send({{"t", "pass"}});
+        return;
+      }
+      const int start = QRandomGenerator::global()->bounded(100);
+      for (int k = 0; k < 100; ++k) {
+        const int i = (start + k) % 100;
+        if (tiles_[i] != u'1') continue;
+        {
+          std::lock_guard guard(moves_->lock);
+          moves_->tapped[i] = NowUs();
+        }
+        Send({{"t", "tile"}, {"r", i / 10 + 1}, {"c", i % 10 + 1}});
+        tappedThisTurn_ = true;
+        return;
+      }
+      return;
+    }
+    // Out of turn: the server answers with the state and changes nothing.
+    const int i = QRandomGenerator::global()->bounded(100);
+    Send({{"t", "tile"}, {"r", i / 10 + 1}, {"c", i % 10 + 1}});
+  }
+  void Received(const QString& text) {
+    const qint64 now = NowUs();
+    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString type = message.value("t").toString();
+    if (type == "joined") joined_ = true;
+    if (type != "state") return;
+    const QJsonObject game = message.value("game").toObject();
+    const QString tiles = game.value("tiles").toString();
+    if (tiles_.size() == 100 && tiles.size() == 100) {
+      std::lock_guard guard(moves_->lock);
+      for (int i = 0; i < 100; ++i) {
+        if (tiles_[i] != u'1' || tiles[i] != u'0') continue;
+        const auto it = moves_->tapped.find(i);
+        if (it != moves_->tapped.end()) moves_->delaysMs.push_back(double(now - it->second) / 1000.0);
+      }
+    }
+    tiles_ = tiles;
+    const bool myTurn = message.value("me").toObject().value("myTurn").toBool();
+    if (!myTurn) tappedThisTurn_ = false;
+    myTurn_ = myTurn;
+    over_ = game.value("over").toBool();
+  }
+
+  Moves* moves_;
+  QString code_, name_;
+  QWebSocket* socket_;
+  QTimer* timer_;
+  QString tiles_;
+  bool joined_ = false, myTurn_ = false, over_ = false, tappedThisTurn_ = false;
+};
+
+// Runs the event loop for ms and returns the longest stall of a 5-ms timer on it, in ms.
+double LongestStall(int ms) {
+  QEventLoop loop;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(5);
+  QElapsedTimer clock;
+  qint64 last = 0;
+  double longest = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, double(now - last) / 1e6 - 5.0);
+    last = now;
+  });
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  clock.start();
+  tick.start();
+  loop.exec();
+  return longest;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+struct Result {
+  double referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1;
+  std::size_t moves = 0;
+};
+Result result;
+
+void SixtyPhones(benchmark::State& state) {
+  for (auto _ : state) {
+    // A game of twenty small pictures, in scoring setup.
+    QStringList entries;
+    for (int i = 1; i <= 20; ++i) {
+      const QString entry = QStringLiteral("Osoba %1 (png)").arg(i);
+      QImage picture(320, 240, QImage::Format_RGB32);
+      picture.fill(QColor::fromHsv(i * 17, 120, 200));
+      QDir().mkpath(QString::fromStdString(PhotoFolder));
+      picture.save(QString::fromStdString(PhotoFolder + "/" + EntryFileName(entry.toStdString())), "PNG");
+      Main->ListBox1->Add(entry);
+    }
+    Main->Panel2->show();
+    phones::Limits limits;
+    limits.joinsPerMinute = 1000;
+    phones::Server server(Mobily->Room, limits);
+    const quint16 port = server.Start(QHostAddress::LocalHost, 0, 0);
+    if (port == 0) return state.SkipWithError("no port on 127.0.0.1");
+    result.referenceStallMs = LongestStall(std::max(1000, seconds * 1000 / 10));
+
+    Moves moves;
+    QThread thread;
+    thread.start();
+    auto* home = new QObject;
+    home->moveToThread(&thread);
+    std::vector<Phone*> phones;
+    QMetaObject::invokeMethod(
+        home,
+        [&] {
+          for (int i = 1; i <= kPhones; ++i)
+            phones.push_back(new Phone(port, Mobily->Room->Code(), QStringLiteral("Hráč %1").arg(i), &moves, home));
+        },
+        Qt::BlockingQueuedConnection);
+    const auto all = [&](bool (Phone::*test)() const) {
+      bool yes = true;
+      QMetaObject::invokeMethod(
+          home, [&] { yes = std::all_of(phones.begin(), phones.end(), [&](Phone* p) { return (p->*test)(); }); },
+          Qt::BlockingQueuedConnection);
+      return yes;
+    };
+    if (!WaitUntil([&] { return all(&Phone::Open); }, 20000)) state.SkipWithError("phones did not connect");
+    const qint64 connected = ResidentBytes();
+    QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->Join(); }, Qt::BlockingQueuedConnection);
+    WaitUntil([&] { return all(&Phone::Joined); }, 20000);
+    WaitUntil([] { return false; }, 1000);
+    result.bytesPerSeat = double(ResidentBytes() - connected) / kPhones;
+
+    // Play, with the host pressing "Poďme ďalej..." after each round.
+    Main->Button5Click();
+    QTimer host;
+    host.setInterval(250);
+    QObject::connect(&host, &QTimer::timeout, [] {
+      if (kit::Visible(Main->BtnDalej)) Main->BtnDalej->click();
+    });
+    host.start();
+    QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StartActing(); }, Qt::BlockingQueuedConnection);
+    result.stallMs = LongestStall(seconds * 1000);
+    QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StopActing(); }, Qt::BlockingQueuedConnection);
+    host.stop();
+    {
+      std::lock_guard guard(moves.lock);
+      result.medianMs = Percentile(moves.delaysMs, 0.5);
+      result.p99Ms = Percentile(moves.delaysMs, 0.99);
+      result.moves = moves.delaysMs.size() / kPhones;
+    }
+    QMetaObject::invokeMethod(home, [&] { delete home; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    server.Stop();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["stall_ms"] = result.stallMs;
+  state.counters["reference_stall_ms"] = result.referenceStallMs;
+  state.counters["move_median_ms"] = result.medianMs;
+  state.counters["move_p99_ms"] = result.p99Ms;
+  state.counters["kB_per_seat"] = result.bytesPerSeat / 1024;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
+      seconds = std::max(1, std::atoi(argv[i] + 10));
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  int count = int(arguments.size());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(count, arguments.data());
+  benchmark::Initialize(&count, arguments.data());
+  QTemporaryDir work;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(work.path());
+  app::Start();
+  benchmark::RegisterBenchmark("SixtyPhones", SixtyPhones)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+  bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  app::Stop();
+  QDir::setCurrent(previous);
+  std::printf("phones: %zu tile moves measured at every phone; %.1f kB of resident memory per seat\n", result.moves,
+              result.bytesPerSeat / 1024);
+  bench::PrintRatio("phones: longest stall of the stage's loop / 50 ms (" + std::to_string(result.stallMs) + " ms)",
+                    result.stallMs < 0 ? -1 : result.stallMs / 50.0, "<= 1");
+  bench::PrintRatio("phones: longest stall with 60 phones / without (" + std::to_string(result.referenceStallMs) + " ms)",
+                    result.referenceStallMs <= 0 ? -1 : result.stallMs / result.referenceStallMs, "as low as it goes");
+  bench::PrintRatio("phones: a move at every phone, median / 100 ms (" + std::to_string(result.medianMs) + " ms)",
+                    result.medianMs < 0 ? -1 : result.medianMs / 100.0, "<= 1");
+  bench::PrintRatio("phones: a move at every phone, 99th percentile / 100 ms (" + std::to_string(result.p99Ms) + " ms)",
+                    result.p99Ms < 0 ? -1 : result.p99Ms / 100.0, "<= 1");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,174 @@
+// The players' page: joins the room, keeps its seat token, and shows the game as the server sends it.
+// Names that others typed are set as text only, never as HTML.
+'use strict';
+
+(function () {
+  const KEY = 'portrix.miesto';
+  const byId = (id) => document.getElementById(id);
+  const sections = ['pripojenie', 'cakanie', 'hra', 'kufor'];
+  let socket = null;
+  let token = localStorage.getItem(KEY) || '';
+  let retries = 0;
+  let entriesShown = null;
+  const tiles = [];
+
+  function send(message) {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
+  }
+
+  function show(id) {
+    for (const section of sections) byId(section).hidden = section !== id;
+  }
+
+  function showJoin() {
+    byId('meno').textContent = '';
+    byId('moderator').hidden = true;
+    const code = new URLSearchParams(location.search).get('kod');
+    if (code && !byId('kod').value) byId('kod').value = code;
+    show('pripojenie');
+  }
+
+  function connect() {
+    socket = new WebSocket('ws://' + location.host + '/ws');
+    socket.addEventListener('open', () => {
+      retries = 0;
+      byId('spojenie').hidden = true;
+      if (token) send({ t: 'resume', token: token });
+      else showJoin();
+    });
+    socket.addEventListener('message', (event) => receive(JSON.parse(event.data)));
+    socket.addEventListener('close', () => {
+      socket = null;
+      byId('spojenie').hidden = false;
+      // Wi-Fi comes and goes; the seat waits on the server.
+      retries += 1;
+      setTimeout(connect, Math.min(5000, 500 * retries));
+    });
+  }
+
+  function receive(message) {
+    if (message.t === 'joined') {
+      token = message.token;
+      localStorage.setItem(KEY, token);
+      byId('chyba').textContent = '';
+    } else if (message.t === 'left') {
+      token = '';
+      localStorage.removeItem(KEY);
+      showJoin();
+    } else if (message.t === 'error') {
+      byId('chyba').textContent = message.text;
+      if (!token) showJoin();
+    } else if (message.t === 'state' && message.me) {
+      render(message.game, message.me);
+    }
+  }
+
+  function fillList(list, names, mine) {
+    list.replaceChildren();
+    names.forEach((name, i) => {
+      const item = document.createElement('li');
+      item.textContent = name;
+      if (i === mine) item.className = 'ja';
+      list.append(item);
+    });
+  }
+
+  function render(game, me) {
+    byId('meno').textContent = me.name;
+    byId('moderator').hidden = !game.modal;
+    if (game.mode === 'presenter') {
+      show('kufor');
+      renderBuzzer(game, me);
+    } else if (game.mode === 'play' && me.index >= 0) {
+      show('hra');
+      renderPlay(game, me);
+    } else {
+      show('cakanie');
+      byId('dalsia').hidden = !(game.mode === 'play' && me.index < 0);
+      fillList(byId('hraci'), game.players, me.index);
+    }
+  }
+
+  function caption(i) {
+    return String.fromCharCode(65 + Math.floor(i / 10)) + ' ' + ((i % 10) + 1);
+  }
+
+  function buildGrid() {
+    const grid = byId('mriezka');
+    for (let i = 0; i < 100; i += 1) {
+      const tile = document.createElement('button');
+      tile.type = 'button';
+      tile.className = 'policko';
+      tile.setAttribute('aria-label', caption(i));
+      tile.addEventListener('click', () => send({ t: 'tile', r: Math.floor(i / 10) + 1, c: (i % 10) + 1 }));
+      grid.append(tile);
+      tiles.push(tile);
+    }
+  }
+
+  function renderEntries(entries) {
+    const key = JSON.stringify(entries);
+    if (key === entriesShown) return;
+    entriesShown = key;
+    const list = byId('zoznam');
+    list.replaceChildren();
+    entries.forEach((entry, i) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = entry;
+      button.addEventListener('click', () => send({ t: 'pick', i: i, entry: entry }));
+      list.append(button);
+    });
+  }
+
+  function renderPlay(game, me) {
+    const canMove = me.myTurn && !game.over && !game.modal;
+    byId('tah').textContent = me.myTurn && !game.over ? 'Si na ťahu!' : 'Na ťahu: ' + (game.players[game.turn] || '');
+    if (tiles.length === 0) buildGrid();
+    tiles.forEach((tile, i) => {
+      const covered = game.tiles[i] === '1';
+      tile.textContent = covered ? caption(i) : '';
+      tile.classList.toggle('odkryte', !covered);
+      tile.disabled = !(canMove && covered);
+    });
+    byId('hadanie').hidden = !(me.myTurn && !game.over);
+    renderEntries(game.entries);
+    Array.from(byId('zoznam').children).forEach((button, i) => {
+      button.setAttribute('aria-pressed', String(i === game.guess));
+      button.disabled = !canMove;
+    });
+    byId('jeToOn').disabled = !(canMove && game.canGuess);
+    byId('neviem').disabled = !(canMove && game.canPass);
+    byId('koniec').hidden = !game.over;
+    byId('odpoved').textContent = game.answer || '';
+    byId('koloHlavicka').hidden = !game.over;
+    const body = byId('skore').tBodies[0];
+    body.replaceChildren();
+    game.scores.forEach((score, i) => {
+      const row = body.insertRow();
+      if (i === me.index) row.className = 'ja';
+      row.insertCell().textContent = score.name + (i === me.index ? ' (ty)' : '');
+      row.insertCell().textContent = score.score;
+      if (game.over) row.insertCell().textContent = score.round;
+    });
+  }
+
+  function renderBuzzer(game, me) {
+    byId('viem').disabled = me.buzz > 0 || game.modal;
+    let text = 'Stlač, keď vieš!';
+    if (me.buzz === 1) text = 'Bol si prvý!';
+    else if (me.buzz > 1) text = 'Bol si ' + me.buzz + '. – prvý bol ' + game.buzzFirst;
+    else if (game.buzzFirst) text = 'Prvý bol ' + game.buzzFirst;
+    byId('bzucanie').textContent = text;
+  }
+
+  byId('formular').addEventListener('submit', (event) => {
+    event.preventDefault();
+    byId('chyba').textContent = '';
+    send({ t: 'join', kod: byId('kod').value.trim(), meno: byId('menoPole').value });
+  });
+  byId('jeToOn').addEventListener('click', () => send({ t: 'guess' }));
+  byId('neviem').addEventListener('click', () => send({ t: 'pass' }));
+  byId('viem').addEventListener('click', () => send({ t: 'buzz' }));
+  connect();
+})();
