@@ -1,6 +1,7 @@
 #include "data/MSubory.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <random>
 #include <thread>
 
@@ -67,14 +70,46 @@ public:
   int fd() const { return fd_; }
 
   void Commit() {
+    Close();
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
+    temp_.clear();
+    SyncFolder();
+  }
+
+  // Commit(), but a file at target is never replaced: false then, and the new file is discarded.
+  bool CommitNew() {
+    Close();
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return false;
+      if (errno != EINVAL && errno != ENOSYS) RaiseErrno(errno);
+      // A file system without that rename: a hard link cannot replace either.
+      if (::link(temp_.c_str(), target_.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        if (errno != EPERM && errno != EOPNOTSUPP) RaiseErrno(errno);
+        // Nor links (FAT): checked, then renamed.
+        struct stat there {};
+        if (::lstat(target_.c_str(), &there) == 0) return false;
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
+        temp_.clear();
+      }
+    }
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    SyncFolder();
+    return true;
+  }
+
+private:
+  void Close() {
     // Some file systems report a full disk only here, so both results count.
     if (::fsync(fd_) != 0) RaiseErrno(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) RaiseErrno(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
-    temp_.clear();
-    // Make the rename itself durable; the new file is in place whether or not this succeeds.
+  }
+
+  // Makes the rename itself durable; the new file is in place whether or not this succeeds.
+  void SyncFolder() {
     const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
@@ -82,7 +117,6 @@ public:
     }
   }
 
-private:
   void Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -203,4 +237,78 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   Replacement out(path);
   WriteAll(out.fd(), bytes.data(), bytes.size());
   out.Commit();
+}
+
+namespace {
+
+constexpr std::size_t kStoreBlock = 1 << 16;
+
+// Gives the bytes of a source from its start, block by block, into a buffer: 0 at the end.
+using BlockReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+// Opens the source anew for each pass over it.
+using SourceOpener = std::function<BlockReader()>;
+
+bool SameBytes(const std::string& path, const SourceOpener& open) {
+  const ReadOnlyFile there(path);
+  const BlockReader read = open();
+  std::vector<char> ours(kStoreBlock), theirs(kStoreBlock);
+  for (;;) {
+    const std::size_t got = read(ours.data(), ours.size());
+    std::size_t filled = 0;
+    while (filled < got) {
+      const std::size_t more = ReadSome(there.fd(), theirs.data() + filled, got - filled);
+      if (more == 0) return false;  // theirs is shorter
+      filled += more;
+    }
+    if (std::memcmp(ours.data(), theirs.data(), got) != 0) return false;
+    if (got == 0) return ReadSome(there.fd(), theirs.data(), 1) == 0;  // or longer
+  }
+}
+
+StoreResult StoreNew(const std::string& target, const SourceOpener& open, const StopRequest& stop) {
+  const auto stopped = [&] { return stop && stop(); };
+  struct stat there {};
+  if (::stat(target.c_str(), &there) == 0) {
+    return SameBytes(target, open) ? StoreResult::SameContent : StoreResult::OtherContent;
+  }
+  if (errno != ENOENT) RaiseErrno(errno);
+  Replacement out(target);
+  const BlockReader read = open();
+  std::vector<char> buffer(kStoreBlock);
+  for (;;) {
+    if (stopped()) return StoreResult::Stopped;
+    const std::size_t got = read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    WriteAll(out.fd(), buffer.data(), got);
+  }
+  if (stopped()) return StoreResult::Stopped;
+  if (out.CommitNew()) return StoreResult::Stored;
+  // Another file took the place while this one was written.
+  return SameBytes(target, open) ? StoreResult::SameContent : StoreResult::OtherContent;
+}
+
+}  // namespace
+
+StoreResult StoreNewFile(const std::string& source, const std::string& target, const StopRequest& stop) {
+  return StoreNew(
+      target,
+      [&source]() -> BlockReader {
+        auto in = std::make_shared<ReadOnlyFile>(source);
+        return [in](char* buffer, std::size_t size) { return ReadSome(in->fd(), buffer, size); };
+      },
+      stop);
+}
+
+StoreResult StoreNewBytes(std::string_view bytes, const std::string& target, const StopRequest& stop) {
+  return StoreNew(
+      target,
+      [bytes]() -> BlockReader {
+        return [bytes, at = std::size_t(0)](char* buffer, std::size_t size) mutable {
+          const std::size_t got = std::min(size, bytes.size() - at);
+          std::memcpy(buffer, bytes.data() + at, got);
+          at += got;
+          return got;
+        };
+      },
+      stop);
 }
