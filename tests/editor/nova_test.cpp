@@ -86,7 +86,8 @@ TEST_F(EditorTest, WindowHasItsControlsTabOrderAndNoDefaultButtons) {
         EXPECT_EQ(label->text(), QString::fromUtf8(row.text));
       }
     }
-    EXPECT_FALSE(Nova->Button3->isVisibleTo(Nova));
+    EXPECT_TRUE(Nova->Button3->isVisibleTo(Nova));
+    EXPECT_FALSE(Nova->Button3->isEnabled()) << "Premenovať without a selection";
     EXPECT_NE(Nova->findChild<QObject*>(QStringLiteral("OpenPictureDialog1")), nullptr);
     EXPECT_FALSE(Nova->CopyProgress->isVisibleTo(Nova));
 
@@ -97,7 +98,7 @@ TEST_F(EditorTest, WindowHasItsControlsTabOrderAndNoDefaultButtons) {
       at = at->nextInFocusChain();
     } while (at != Nova->Edit1);
     order.removeAll(QString());  // Qt's own parts of the list box
-    EXPECT_EQ(order, QStringList({"Edit1", "ListBox1", "Button1", "Button2", "Button4", "Button5"}));
+    EXPECT_EQ(order, QStringList({"Edit1", "ListBox1", "Button1", "Button2", "Button3", "Button4", "Button5"}));
 
     TypeName(QStringLiteral("Trieda"));
     AddPicture(picture, QStringLiteral("Jozef"));
