@@ -201,9 +201,12 @@ TEST_F(BatchTest, EachWrongNameShowsItsReasonAndRowsCanBeLeftOut) {
           batch->NameBox(1)->setText(QStringLiteral("Ema"));
           EXPECT_TRUE(batch->DavkaOK->isEnabled());
 
+          batch->activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(batch));  // the focus goes only to the active window
           batch->NameBox(1)->setFocus();
           QTest::keyClick(batch->NameBox(1), Qt::Key_Return);
           EXPECT_TRUE(batch->NameBox(2)->hasFocus()) << "Enter did not move to the next name";
+          EXPECT_EQ(batch->DavkaZoznam->currentRow(), 2) << "the row of the name box in use is not selected";
           QTest::mouseClick(batch->DavkaVynechat, Qt::LeftButton);
           EXPECT_EQ(Names(batch), QStringList({"Eva", "Ema", "d"}));
           batch->DavkaZoznam->setFocus();
