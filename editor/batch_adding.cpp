@@ -9,6 +9,9 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -90,6 +93,8 @@ std::vector<BatchResult> StorePictures(QWidget* owner, const std::vector<BatchPi
   for (int i = 0; i < total; ++i) {
     QThreadPool* workers = &pool;
     (void)QtConcurrent::run(workers, [&, i] {
+      // The window's thread comes first when the cores are busy: the workers' threads are the pool's own.
+      ::setpriority(PRIO_PROCESS, ::gettid(), 10);
       results[size_t(i)] = stop ? BatchResult{} : StorePicture(pictures[size_t(i)], folder, stopped);
       QMetaObject::invokeMethod(&relay, [&] {
         ++done;

@@ -65,14 +65,25 @@ QSize HeifSize(const QString& path) {
   return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
 }
 
+const char* QtFormatName(Format format) {
+  switch (format) {
+    case Format::Png: return "png";
+    case Format::Gif: return "gif";
+    case Format::Tiff: return "tiff";
+    case Format::Bmp: return "bmp";
+    case Format::Icon: return "ico";
+    default: return "webp";
+  }
+}
+
 // Qt's readers read the header only for size(); an icon's images are each looked at, the largest taken.
-QSize QtReaderSize(const QString& path, const char* format, bool largest, int* orientation) {
+QSize QtReaderSize(const QString& path, Format format, int* orientation) {
   OpenForReading(path);
-  QImageReader reader(path, format);
+  QImageReader reader(path, QtFormatName(format));
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   QSize size = reader.size();
-  if (largest) {
+  if (format == Format::Icon) {
     for (int i = 1; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
       const QSize next = reader.size();
       if (qint64(next.width()) * next.height() > qint64(size.width()) * size.height()) size = next;
@@ -87,9 +98,8 @@ QSize QtReaderSize(const QString& path, const char* format, bool largest, int* o
 }  // namespace
 
 QSize TurnedSizeFromHeader(const QString& path) {
-  int orientation = 1;
-  QSize stored;
-  switch (FormatOf(path)) {
+  const Format format = FormatOf(path);
+  switch (format) {
     case Format::Jpeg:
       return Checked(path, JpegSize(path));
     case Format::Heif:
@@ -97,32 +107,18 @@ QSize TurnedSizeFromHeader(const QString& path) {
     case Format::Wmf:
     case Format::Emf: {
       QString cause;
-      const QSize size = MetafileSize(WholeFile(path), FormatOf(path) == Format::Wmf ? MetafileFormat::Wmf
-                                                                                      : MetafileFormat::Emf,
-                                      &cause);
+      const QSize size =
+          MetafileSize(WholeFile(path), format == Format::Wmf ? MetafileFormat::Wmf : MetafileFormat::Emf, &cause);
       if (!size.isValid()) Fail(path, cause);
       return Checked(path, size);
     }
-    case Format::Webp:
-      stored = QtReaderSize(path, "webp", false, &orientation);
-      // The EXIF chunk of a WebP comes after its pixels: reading the file costs far less than decoding it.
-      return Checked(path, TurnedSize(stored, ExifOrientation(WebpExif(WholeFile(path)))));
-    case Format::Png:
-      stored = QtReaderSize(path, "png", false, &orientation);
-      break;
-    case Format::Gif:
-      stored = QtReaderSize(path, "gif", false, &orientation);
-      break;
-    case Format::Tiff:
-      stored = QtReaderSize(path, "tiff", false, &orientation);
-      break;
-    case Format::Bmp:
-      stored = QtReaderSize(path, "bmp", false, &orientation);
-      break;
-    case Format::Icon:
-      stored = QtReaderSize(path, "ico", true, &orientation);
+    default:
       break;
   }
+  int orientation = 1;
+  const QSize stored = QtReaderSize(path, format, &orientation);
+  // The EXIF chunk of a WebP comes after its pixels: reading the file costs far less than decoding it.
+  if (format == Format::Webp) orientation = ExifOrientation(WebpExif(WholeFile(path)));
   return Checked(path, TurnedSize(stored, orientation));
 }
 

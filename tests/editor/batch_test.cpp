@@ -38,9 +38,8 @@ using editor_testing::AcceptError;
 using editor_testing::Bytes;
 using editor_testing::Contents;
 using editor_testing::EditorTest;
+using editor_testing::Photo;
 using testing_support::ModalDriver;
-
-fs::path Photo(const std::string& fileName) { return fs::path(PhotoFolder) / fileName; }
 
 // Answers the batch window: checks or fills it, then presses the button of that name (none: leaves it).
 ModalDriver::Answer InBatch(const std::function<void(TDavka*)>& inside, const QString& button = "DavkaOK") {

@@ -37,9 +37,8 @@ using editor_testing::AcceptError;
 using editor_testing::Bytes;
 using editor_testing::Contents;
 using editor_testing::EditorTest;
+using editor_testing::Photo;
 using testing_support::ModalDriver;
-
-fs::path Photo(const std::string& fileName) { return fs::path(PhotoFolder) / fileName; }
 
 QString GamePath(const QString& name) { return kit::ToQ(PhotoFolder) + u'/' + name + QStringLiteral(".pxg"); }
 
