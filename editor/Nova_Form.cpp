@@ -46,6 +46,8 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 
+}  // namespace
+
 // Disables controls for its lifetime and marks the editor busy, then gives each control its own state back,
 // and the focus.
 class HeldControls {
@@ -74,6 +76,8 @@ private:
   std::vector<Held> held_;
   QPointer<QWidget> focus_;
 };
+
+namespace {
 
 // Runs work on a worker thread while the event loop goes on; its result.
 template <typename Work>
@@ -241,12 +245,14 @@ void TNova::WithProgress(const std::function<void(const ::CopyProgress&)>& write
   CopyProgress->show();
   CopyProgress->raise();
   const auto done = qScopeGuard([this] { CopyProgress->hide(); });
-  const HeldControls held(&copying_, {Edit1, ListBox1, Button1, Button2, Button3, Button4, Button5});
+  const HeldControls held = Hold();
   write([this](std::uint64_t copied, std::uint64_t total) {
     CopyProgress->setValue(total == 0 ? kProgressSteps : int(copied * kProgressSteps / total));
     kit::ProcessPendingEvents();
   });
 }
+
+HeldControls TNova::Hold() { return HeldControls(&copying_, {Edit1, ListBox1, Button1, Button2, Button3, Button4, Button5}); }
 
 QStringList TNova::EntryNames(int except) const {
   QStringList names;
@@ -259,12 +265,10 @@ void TNova::AddFiles(const QStringList& paths) {
   if (copying_) return;
   QStringList notPictures;
   const QStringList pictures = PictureFilesOf(paths, &notPictures);
-  // Named once the batch is over, whatever became of it.
-  const auto named = qScopeGuard([&notPictures] {
-    if (!notPictures.isEmpty())
-      kit::ShowMessage(QStringLiteral("Tieto súbory nie sú obrázky: ") + notPictures.join(QStringLiteral(", ")));
-  });
   if (!pictures.isEmpty()) AddBatch(pictures);
+  // Named once the batch is over, whatever became of it.
+  if (!notPictures.isEmpty())
+    kit::ShowMessage(QStringLiteral("Tieto súbory nie sú obrázky: ") + notPictures.join(QStringLiteral(", ")));
 }
 
 void TNova::AddBatch(const QStringList& pictures) {
@@ -288,10 +292,10 @@ void TNova::AddBatch(const QStringList& pictures) {
     for (BatchPicture& picture : batch) picture.scaledTo = QSize();
   }
   std::error_code ignored;
-  std::filesystem::create_directory(PhotoFolder, ignored);  // a failure shows in every picture's reason
+  std::filesystem::create_directory(PhotoFolder, ignored);  // a folder that cannot be made fails each picture
   std::vector<BatchResult> results;
   {
-    const HeldControls held(&copying_, {Edit1, ListBox1, Button1, Button2, Button3, Button4, Button5});
+    const HeldControls held = Hold();
     results = StorePictures(this, batch, PhotoFolder);
   }
   QStringList failures;

@@ -11,6 +11,7 @@
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class HeldControls;
 class TDavka;
 class QFrame;
 class QLineEdit;
@@ -85,6 +86,8 @@ private:
   std::optional<QSize> OfferScaledCopy(const QString& path);
   // The size a picture of that size is stored at when it is larger than scoring play's picture area.
   std::optional<QSize> FittedToRoom(QSize picture);
+  // Holds the editor's controls while pictures are being added, and marks it busy.
+  HeldControls Hold();
   void AddBatch(const QStringList& pictures);
   void AddClipboardPicture(QByteArray jpeg, QImage image);
   // The entries' names, less the entry in row `except`.
