@@ -299,10 +299,14 @@ TEST_F(BatchTest, StoppingInTheMiddleKeepsWhatWasStoredAndLeavesNoPartialFile) {
     const QStringList entries = Nova->ListBox1->Items();
     EXPECT_GE(entries.size(), 1);
     EXPECT_LT(entries.size(), 12) << "the stop came too late to tell";
+    // Two workers: the picture stopped may stand before one that was stored; the order stays the batch's.
     std::map<std::string, std::string> expected;
-    for (int i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i], QStringLiteral("Osoba %1 (jpg)").arg(i + 10)) << "not in the batch's order";
-      expected["Osoba " + std::to_string(i + 10) + ".jpg"] = Bytes(kit::ToStd(paths[i]));
+    int last = -1;
+    for (const QString& entry : entries) {
+      const int i = entry.section(u' ', 1, 1).toInt() - 10;
+      EXPECT_GT(i, last) << "not in the batch's order: " << entry.toStdString();
+      last = i;
+      expected[kit::ToStd(QFileInfo(paths[i]).fileName())] = Bytes(kit::ToStd(paths[i]));
     }
     EXPECT_TRUE(Contents(PhotoFolder) == expected) << "a partial, temporary or unlisted file is in the folder";
     EXPECT_TRUE(Nova->Button1->isEnabled());
