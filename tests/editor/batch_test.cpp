@@ -94,8 +94,8 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Answered() == answers; }, 10000));
   }
 
-  // Ctrl+V in the entry list, with the clipboard holding `data`.
-  void Paste(QMimeData* data, std::initializer_list<ModalDriver::Answer> answers) {
+  // Ctrl+V (or Shift+Insert) in the entry list, with the clipboard holding `data`.
+  void Paste(QMimeData* data, std::initializer_list<ModalDriver::Answer> answers, bool shiftInsert = false) {
     QApplication::clipboard()->setMimeData(data);
     ModalDriver driver;
     for (const auto& answer : answers) driver.Then(answer);
@@ -103,8 +103,9 @@ protected:
     Nova->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Nova));
     Nova->ListBox1->setFocus();
-    QTest::keyClick(Nova->ListBox1, Qt::Key_V, Qt::ControlModifier);
-    driver.ExpectAllAnswered("after Ctrl+V");
+    if (shiftInsert) QTest::keyClick(Nova->ListBox1, Qt::Key_Insert, Qt::ShiftModifier);
+    else QTest::keyClick(Nova->ListBox1, Qt::Key_V, Qt::ControlModifier);
+    driver.ExpectAllAnswered("after the paste");
   }
 };
 
@@ -338,7 +339,7 @@ TEST_F(BatchTest, PictureOnTheClipboardIsStoredUnderTheNameAskedFor) {
       data->setImageData(image);
       return data;
     };
-    Paste(screenshot(), {name("Eva")});
+    Paste(screenshot(), {name("Eva")}, true);
     QString message;
     Paste(screenshot(), {name("jana"), AcceptError(&message)});
     EXPECT_EQ(message, QStringLiteral("Meno už je v hre."));
