@@ -1,6 +1,7 @@
 #include "data/MSubory.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <thread>
 
 #include "data/errors.h"
@@ -137,4 +140,78 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   StagedFile out(path);
   out.Write(bytes.data(), bytes.size());
   out.Commit();
+}
+
+namespace {
+
+constexpr std::size_t kStoreBlock = 1 << 16;
+
+// Gives the bytes of a source from its start, block by block, into a buffer: 0 at the end.
+using BlockReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+// Opens the source anew for each pass over it.
+using SourceOpener = std::function<BlockReader()>;
+
+bool SameBytes(const std::string& path, const SourceOpener& open) {
+  const ReadOnlyFile there(path);
+  const BlockReader read = open();
+  std::vector<char> ours(kStoreBlock), theirs(kStoreBlock);
+  for (;;) {
+    const std::size_t got = read(ours.data(), ours.size());
+    std::size_t filled = 0;
+    while (filled < got) {
+      const std::size_t more = ReadSome(there.fd(), theirs.data() + filled, got - filled);
+      if (more == 0) return false;  // theirs is shorter
+      filled += more;
+    }
+    if (std::memcmp(ours.data(), theirs.data(), got) != 0) return false;
+    if (got == 0) return ReadSome(there.fd(), theirs.data(), 1) == 0;  // or longer
+  }
+}
+
+StoreResult StoreNew(const std::string& target, const SourceOpener& open, const StopRequest& stop) {
+  const auto stopped = [&] { return stop && stop(); };
+  struct stat there {};
+  if (::stat(target.c_str(), &there) == 0) {
+    return SameBytes(target, open) ? StoreResult::SameContent : StoreResult::OtherContent;
+  }
+  if (errno != ENOENT) RaiseErrno(errno);
+  StagedFile out(target);
+  const BlockReader read = open();
+  std::vector<char> buffer(kStoreBlock);
+  for (;;) {
+    if (stopped()) return StoreResult::Stopped;
+    const std::size_t got = read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    out.Write(buffer.data(), got);
+  }
+  if (stopped()) return StoreResult::Stopped;
+  if (out.CommitNew()) return StoreResult::Stored;
+  // Another file took the place while this one was written.
+  return SameBytes(target, open) ? StoreResult::SameContent : StoreResult::OtherContent;
+}
+
+}  // namespace
+
+StoreResult StoreNewFile(const std::string& source, const std::string& target, const StopRequest& stop) {
+  return StoreNew(
+      target,
+      [&source]() -> BlockReader {
+        auto in = std::make_shared<ReadOnlyFile>(source);
+        return [in](char* buffer, std::size_t size) { return ReadSome(in->fd(), buffer, size); };
+      },
+      stop);
+}
+
+StoreResult StoreNewBytes(std::string_view bytes, const std::string& target, const StopRequest& stop) {
+  return StoreNew(
+      target,
+      [bytes]() -> BlockReader {
+        return [bytes, at = std::size_t(0)](char* buffer, std::size_t size) mutable {
+          const std::size_t got = std::min(size, bytes.size() - at);
+          std::memcpy(buffer, bytes.data() + at, got);
+          at += got;
+          return got;
+        };
+      },
+      stop);
 }

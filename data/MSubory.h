@@ -43,3 +43,22 @@ void WriteFileBlocks(const std::string& target, std::string_view bytes, const Co
 // until the new one is complete and on disk. The new file keeps the old one's mode, else 0666 less umask.
 // Raises IoError on any failure, with the old file untouched and no temporary file left.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// What StoreNewFile found and did.
+enum class StoreResult {
+  Stored,        // the file is new in its place
+  SameContent,   // a file of that name with the same bytes was there already: nothing written
+  OtherContent,  // a file of that name with other bytes is there: left as it was, nothing written
+  Stopped,       // stopped on request before it was in place: nothing left behind
+};
+
+// Asked between blocks; true stops the store.
+using StopRequest = std::function<bool()>;
+
+// Puts a copy of the file source (StoreNewFile) or of `bytes` (StoreNewBytes) at target, which is never
+// replaced: an existing target is compared instead. The copy is written in large blocks, without pauses
+// (it runs off the window's thread), to a temporary file beside target, flushed to disk and only then
+// renamed into place; a file that appears at target meanwhile is not replaced either.
+// Raises IoError on any failure, leaving no partial or temporary file behind.
+StoreResult StoreNewFile(const std::string& source, const std::string& target, const StopRequest& stop = {});
+StoreResult StoreNewBytes(std::string_view bytes, const std::string& target, const StopRequest& stop = {});

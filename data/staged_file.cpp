@@ -1,6 +1,7 @@
 #include "data/staged_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,28 @@ void StagedFile::PutInPlace() {
 void StagedFile::Commit() {
   Finish();
   PutInPlace();
+}
+
+bool StagedFile::CommitNew() {
+  Finish();
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) RaiseErrno(errno);
+    // A file system without that rename: a hard link cannot replace either.
+    if (::link(temp_.c_str(), target_.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      if (errno != EPERM && errno != EOPNOTSUPP) RaiseErrno(errno);
+      // Nor links (FAT): checked, then renamed.
+      struct stat there {};
+      if (::lstat(target_.c_str(), &there) == 0) return false;
+      if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno);
+      temp_.clear();
+    }
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  SyncFolderOf(target_);
+  return true;
 }
 
 void StagedFile::Discard() {

@@ -24,6 +24,9 @@ public:
   void PutInPlace();
   // Finish() and PutInPlace().
   void Commit();
+  // Commit(), except that a file at the target is never replaced: false then, and the new file is
+  // discarded. Raises IoError.
+  bool CommitNew();
 
 private:
   void Discard();

@@ -29,8 +29,15 @@ TNazov::TNazov() : kit::Dialog(QStringLiteral("Nazov"), QStringLiteral("Názov")
 
 void TNazov::FormShow() {
   Edit1->setFocus();
-  Edit1->clear();
+  Edit1->setText(prefill_);
+  Edit1->selectAll();
+  prefill_.clear();
   Edit1Change();
+}
+
+int TNazov::ShowModalWith(const QString& name) {
+  prefill_ = name;
+  return ShowModal();
 }
 
 void TNazov::Edit1Change() { OKBtn->setEnabled(!kit::IsBlank(Edit1->text())); }

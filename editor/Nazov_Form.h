@@ -22,9 +22,14 @@ public:
   QPushButton* CancelBtn;
 
   void Edit1Change();
+  // Shows the prompt with its box holding this name, for this showing only; the modal result.
+  int ShowModalWith(const QString& name);
 
 protected:
   void FormShow() override;
+
+private:
+  QString prefill_;
 };
 
 extern TNazov* Nazov;

@@ -9,6 +9,10 @@
 #include "picture/scaled_copy.h"
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class HeldControls;
+class TDavka;
 class QFrame;
 class QLineEdit;
 class QProgressBar;
@@ -25,6 +29,7 @@ class TNova : public kit::Dialog {
   Q_OBJECT
 public:
   TNova();
+  ~TNova() override;
 
   // The room a picture has in the picture area of scoring play on a screen, which the game window knows;
   // set at start. A picture larger than that is offered to be stored smaller.
@@ -47,14 +52,23 @@ public:
   // Shown over the Pridať row while a picture is copied.
   QProgressBar* CopyProgress;
   kit::PictureDialog* OpenPictureDialog1;
+  // The batch window, for many pictures at once.
+  TDavka* Davka;
 
   void FormCreate();
   void Edit1Change();
   void ListBox1Click();
   void Button1Click();
   void Button2Click();
+  void Button3Click();
   void Button4Click();
   void Button5Click();
+
+  // Adds picture files and folders (picked together, dropped, pasted) through the batch window; the files
+  // that are no pictures are named in one message afterwards.
+  void AddFiles(const QStringList& paths);
+  // Ctrl+V or Shift+Insert outside the game name box: files as a drop, a picture under a name asked for.
+  void PasteClipboard();
 
   // Opens the editor for a new game.
   void NewGame();
@@ -63,11 +77,21 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   // Asks, for a picture larger than the picture area of scoring play on this screen, whether to store it
-  // scaled down to fit; the scaled picture when the answer is "Áno", nothing otherwise.
-  std::optional<picture::EncodedPicture> OfferScaledCopy(const QString& path);
+  // scaled down to fit, judged by the size in its header; the size to scale it to when the answer is "Áno".
+  std::optional<QSize> OfferScaledCopy(const QString& path);
+  // The size a picture of that size is stored at when it is larger than scoring play's picture area.
+  std::optional<QSize> FittedToRoom(QSize picture);
+  // Holds the editor's controls while pictures are being added, and marks it busy.
+  HeldControls Hold();
+  void AddBatch(const QStringList& pictures);
+  void AddClipboardPicture(QByteArray jpeg, QImage image);
+  // The entries' names, less the entry in row `except`.
+  QStringList EntryNames(int except = -1) const;
   // Runs the write of a picture into the photo folder with its progress shown and the editor held.
   void WithProgress(const std::function<void(const ::CopyProgress&)>& write);
   bool copying_ = false;

@@ -8,14 +8,19 @@
 
 namespace kit {
 
-ListBox::ListBox(QWidget* parent, const QString& name, bool sorted) : QListWidget(parent), sorted_(sorted) {
-  setObjectName(name);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+QCollator NameCollator() {
   // Without a language of the user's (the C locale collates by code point, putting "Č" after "Z"),
   // the game's own language decides.
   const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::Slovak, QLocale::Slovakia) : QLocale();
-  collator_ = QCollator(locale);
-  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
+
+ListBox::ListBox(QWidget* parent, const QString& name, bool sorted) : QListWidget(parent), sorted_(sorted) {
+  setObjectName(name);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  collator_ = NameCollator();
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (programChanges_ == 0 && onClick_) Guard(onClick_);
   });

@@ -7,6 +7,9 @@
 
 namespace kit {
 
+// The guess list's collation: the user's language, or Slovak when the locale has none, ignoring case.
+QCollator NameCollator();
+
 class ListBox : public QListWidget {
   Q_OBJECT
 public:

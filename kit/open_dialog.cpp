@@ -44,7 +44,8 @@ bool OpenDialog::Execute(QWidget* owner) {
   if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
   Prepare(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  FileName = dialog.selectedFiles().first();
+  FileNames = dialog.selectedFiles();
+  FileName = FileNames.first();
   return true;
 }
 

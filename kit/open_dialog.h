@@ -18,6 +18,8 @@ public:
   QString InitialDir;
   // The file chosen last, full path.
   QString FileName;
+  // Every file chosen last, full paths, when the dialog lets several be chosen; else FileName alone.
+  QStringList FileNames;
   // Lists files whose names begin with "." too, which Qt's dialog hides.
   bool ListHidden = false;
 

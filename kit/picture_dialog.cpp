@@ -80,7 +80,8 @@ PictureDialog::PictureDialog(QObject* parent, const QString& name)
     : OpenDialog(parent, name, PictureFilter(), QString()) {}
 
 void PictureDialog::Prepare(QFileDialog& dialog) {
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // Several pictures picked at once (Ctrl and Shift in the list) are added as a batch.
+  dialog.setFileMode(QFileDialog::ExistingFiles);
   // Pictures are added one after another from one place: open where the last one was picked.
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
   // Cameras name their files in capitals ("IMG_0012.JPG"): the patterns match in any case.

@@ -1,6 +1,7 @@
 #pragma once
 // The picture open dialog: the file open dialog with a preview pane, offering the pictures that
-// LoadPicture reads, all of them together first. Unlike a game, the picked file must exist.
+// LoadPicture reads, all of them together first. Unlike a game, the picked files must exist; several
+// may be picked at once.
 #include "kit/open_dialog.h"
 
 namespace kit {

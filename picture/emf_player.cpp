@@ -552,40 +552,72 @@ void EmfPlayer::Play(quint32 type, Reader& r) {
 
 }  // namespace
 
-QImage PlayEmf(const QByteArray& bytes) {
+namespace {
+
+struct EmfHeader {
+  quint32 size = 0;  // where the records start
+  quint16 handles = 0;
+  qint64 left = 0, top = 0, right = 0, bottom = 0;  // the frame, in hundredths of a millimetre
+  qint64 deviceX = 0, deviceY = 0, millimetresX = 0, millimetresY = 0;
+  double sizeX = 0, sizeY = 0, unit = 1;  // the device's size, in millimetres or, when given, micrometres
+  qint64 width = 0, height = 0;  // the picture's pixels at 96 dpi
+};
+
+EmfHeader ReadHeader(const QByteArray& bytes) {
   Reader file(bytes.constData(), bytes.size());
   if (bytes.size() < kHeaderSize) FailDamaged(1);
-  const quint32 type = file.U32(), headerSize = file.U32();
-  if (type != kHeader || headerSize < kHeaderSize || headerSize % 4 || headerSize > quint32(bytes.size())) FailDamaged(1);
+  EmfHeader header;
+  const quint32 type = file.U32();
+  header.size = file.U32();
+  if (type != kHeader || header.size < kHeaderSize || header.size % 4 || header.size > quint32(bytes.size())) FailDamaged(1);
   file.Skip(16);  // bounds in device pixels
-  const qint64 left = file.I32(), top = file.I32(), right = file.I32(), bottom = file.I32();
+  header.left = file.I32();
+  header.top = file.I32();
+  header.right = file.I32();
+  header.bottom = file.I32();
   if (file.U32() != kSignature) FailDamaged(1);
   file.Skip(12);
-  const quint16 handles = file.U16();
+  header.handles = file.U16();
   file.Skip(14);
-  const qint64 deviceX = file.I32(), deviceY = file.I32(), millimetresX = file.I32(), millimetresY = file.I32();
-  if (deviceX <= 0 || deviceY <= 0 || millimetresX <= 0 || millimetresY <= 0) FailDamaged(1);
+  header.deviceX = file.I32();
+  header.deviceY = file.I32();
+  header.millimetresX = file.I32();
+  header.millimetresY = file.I32();
+  if (header.deviceX <= 0 || header.deviceY <= 0 || header.millimetresX <= 0 || header.millimetresY <= 0) FailDamaged(1);
   // A newer header gives the device's size in micrometres as well, which rounds far less.
-  double sizeX = double(millimetresX), sizeY = double(millimetresY), unit = 1;
-  if (headerSize >= kHeaderWithMicrometres) {
+  header.sizeX = double(header.millimetresX);
+  header.sizeY = double(header.millimetresY);
+  if (header.size >= kHeaderWithMicrometres) {
     file.Seek(kMicrometresAt);
     const qint64 micrometresX = file.I32();
     const qint64 micrometresY = file.I32();
     if (micrometresX > 0 && micrometresY > 0) {
-      sizeX = micrometresX / 1000.0;
-      sizeY = micrometresY / 1000.0;
-      unit = 0.001;
+      header.sizeX = micrometresX / 1000.0;
+      header.sizeY = micrometresY / 1000.0;
+      header.unit = 0.001;
     }
   }
 
-  const qint64 width = std::llround(std::abs(double(right - left)) * 96 / 2540);
-  const qint64 height = std::llround(std::abs(double(bottom - top)) * 96 / 2540);
-  if (!PictureSizeAllowed(width, height)) throw Failure{TooLargeCause(width, height)};
+  header.width = std::llround(std::abs(double(header.right - header.left)) * 96 / 2540);
+  header.height = std::llround(std::abs(double(header.bottom - header.top)) * 96 / 2540);
+  if (!PictureSizeAllowed(header.width, header.height)) throw Failure{TooLargeCause(header.width, header.height)};
+  return header;
+}
 
+}  // namespace
+
+QSize EmfSize(const QByteArray& bytes) {
+  const EmfHeader header = ReadHeader(bytes);
+  return CheckedSize(QSize(int(header.width), int(header.height)));
+}
+
+QImage PlayEmf(const QByteArray& bytes) {
+  Reader file(bytes.constData(), bytes.size());
+  const EmfHeader header = ReadHeader(bytes);
   // Every record's length is checked before anything is drawn.
   auto walk = [&](const std::function<void(qint64 number, qsizetype pos, qsizetype length, quint32 type)>& each) {
     qint64 number = 2;
-    for (qsizetype pos = headerSize; pos < bytes.size(); ++number) {
+    for (qsizetype pos = header.size; pos < bytes.size(); ++number) {
       if (bytes.size() - pos < 8) FailDamaged(number);
       file.Seek(pos);
       const quint32 recordType = file.U32(), length = file.U32();
@@ -599,14 +631,14 @@ QImage PlayEmf(const QByteArray& bytes) {
 
   // Reference device pixels to hundredths of a millimetre, then from the frame's corner to picture pixels.
   DeviceSetup setup;
-  setup.pixelsPerMmX = Density(deviceX, sizeX, unit);
-  setup.pixelsPerMmY = Density(deviceY, sizeY, unit);
+  setup.pixelsPerMmX = Density(header.deviceX, header.sizeX, header.unit);
+  setup.pixelsPerMmY = Density(header.deviceY, header.sizeY, header.unit);
   const double scale = 96.0 / 2540;
   setup.deviceToPicture = QTransform(100 / setup.pixelsPerMmX * scale, 0, 0, 100 / setup.pixelsPerMmY * scale,
-                                     -double(std::min(left, right)) * scale, -double(std::min(top, bottom)) * scale);
-  setup.picture = QSize(int(width), int(height));
+                                     -double(std::min(header.left, header.right)) * scale, -double(std::min(header.top, header.bottom)) * scale);
+  setup.picture = QSize(int(header.width), int(header.height));
   return Paint(setup.picture, [&](QPainter& painter) {
-    EmfPlayer player(painter, setup, std::max<qsizetype>(handles, 1));
+    EmfPlayer player(painter, setup, std::max<qsizetype>(header.handles, 1));
     walk([&](qint64 number, qsizetype pos, qsizetype length, quint32 recordType) {
       Reader r(bytes.constData() + pos, length);
       r.Skip(8);

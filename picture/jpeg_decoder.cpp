@@ -88,7 +88,21 @@ struct Request {
   const JOCTET* data = nullptr;  // the file in memory, or
   FILE* file = nullptr;          // the file read as it is decoded
   const JpegWindowChooser* choose = nullptr;  // none: the whole picture
+  bool headerOnly = false;       // the size and orientation, no pixels
+  QSize atLeast;                 // valid: the whole picture reduced by libjpeg to no less than this, turned
 };
+
+// The largest reduction of 1/2, 1/4 or 1/8 that libjpeg decodes at which the turned picture still covers
+// atLeast; 1 when none does.
+unsigned int ReductionFor(QSize stored, int orientation, QSize atLeast) {
+  for (unsigned int denominator : {8u, 4u, 2u}) {
+    const QSize reduced((stored.width() + int(denominator) - 1) / int(denominator),
+                        (stored.height() + int(denominator) - 1) / int(denominator));
+    const QSize turned = TurnedSize(reduced, orientation);
+    if (turned.width() >= atLeast.width() && turned.height() >= atLeast.height()) return denominator;
+  }
+  return 1;
+}
 
 // The scanline buffer of a cropped decode, which starts at an iMCU boundary left of the window.
 struct RowBuffer {
@@ -123,9 +137,7 @@ Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_pro
   }
   part->storedSize = QSize(int(cinfo->image_width), int(cinfo->image_height));
   part->orientation = ExifOrientation(ExifMarker(cinfo));
-  const QRect whole(QPoint(0, 0), part->storedSize);
-  if (request.choose) part->window = (*request.choose)(part->storedSize, part->orientation) & whole;
-  if (part->window.isEmpty()) part->window = whole;
+  if (request.headerOnly) return Outcome::Decoded;
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -134,6 +146,15 @@ Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_pro
   constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_ARGB;
 #endif
   cinfo->out_color_space = cmyk ? JCS_CMYK : kRgb32;
+  if (request.atLeast.isValid()) {
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = ReductionFor(part->storedSize, part->orientation, request.atLeast);
+  }
+  // The pixels that come out: the stored picture's, or fewer when it is reduced.
+  jpeg_calc_output_dimensions(cinfo);
+  const QRect whole(0, 0, int(cinfo->output_width), int(cinfo->output_height));
+  if (request.choose) part->window = (*request.choose)(part->storedSize, part->orientation) & whole;
+  if (part->window.isEmpty()) part->window = whole;
 
   jpeg_start_decompress(cinfo);
   const QRect window = part->window;
@@ -227,6 +248,20 @@ JpegPart DecodeJpegPart(FILE* file, const JpegWindowChooser& choose, QString* ca
   Request request;
   request.file = file;
   request.choose = &choose;
+  return Decode(request, 0, cause);
+}
+
+JpegPart ReadJpegHeader(FILE* file, QString* cause) {
+  Request request;
+  request.file = file;
+  request.headerOnly = true;
+  return Decode(request, 0, cause);
+}
+
+JpegPart DecodeJpegReduced(FILE* file, QSize atLeast, QString* cause) {
+  Request request;
+  request.file = file;
+  request.atLeast = atLeast.expandedTo(QSize(1, 1));
   return Decode(request, 0, cause);
 }
 

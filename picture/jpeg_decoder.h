@@ -33,4 +33,13 @@ struct JpegPart {
 // on failure the part's pixels are null.
 JpegPart DecodeJpegPart(FILE* file, const JpegWindowChooser& choose, QString* cause);
 
+// Reads only the header of the JPEG file read from `file`: the part's storedSize and orientation, no
+// pixels. On failure the stored size is invalid and *cause tells why, as for DecodeJpeg.
+JpegPart ReadJpegHeader(FILE* file, QString* cause);
+
+// Decodes the whole picture reduced by libjpeg's scaled decoding (1/2, 1/4 or 1/8, the smallest whose turned
+// size still covers atLeast): a thumbnail or a screen-sized copy of a photograph costs a fraction of a
+// whole decode. The part's window is the size decoded. The same checks and causes as DecodeJpeg.
+JpegPart DecodeJpegReduced(FILE* file, QSize atLeast, QString* cause);
+
 }  // namespace picture

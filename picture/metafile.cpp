@@ -14,9 +14,14 @@ void FailDamaged(qint64 record) {
 
 void FailNoSize() { throw Failure{QStringLiteral("The metafile has no size")}; }
 
-QImage Paint(QSize size, const std::function<bool(QPainter&)>& play) {
+QSize CheckedSize(QSize size) {
   if (!PictureSizeAllowed(size.width(), size.height())) throw Failure{TooLargeCause(size.width(), size.height())};
   if (size.width() <= 0 || size.height() <= 0) FailNoSize();
+  return size;
+}
+
+QImage Paint(QSize size, const std::function<bool(QPainter&)>& play) {
+  CheckedSize(size);
   QImage picture(size, QImage::Format_ARGB32_Premultiplied);
   if (picture.isNull()) throw Failure{TooLargeCause(size.width(), size.height())};
   picture.fill(Qt::transparent);
@@ -56,6 +61,15 @@ QImage Paint(QSize size, const std::function<bool(QPainter&)>& play) {
 }
 
 }  // namespace metafile
+
+QSize MetafileSize(const QByteArray& bytes, MetafileFormat format, QString* cause) {
+  try {
+    return format == MetafileFormat::Wmf ? metafile::WmfSize(bytes) : metafile::EmfSize(bytes);
+  } catch (const metafile::Failure& failure) {
+    *cause = failure.cause;
+    return {};
+  }
+}
 
 QImage DecodeMetafile(const QByteArray& bytes, MetafileFormat format, QString* cause) {
   try {

@@ -13,4 +13,8 @@ enum class MetafileFormat { Wmf, Emf };
 // loader's text for a picture over the size limit, which is checked before any pixel is allocated.
 QImage DecodeMetafile(const QByteArray& bytes, MetafileFormat format, QString* cause);
 
+// The size DecodeMetafile would draw the metafile at, from its header (and, for a WMF without a placeable
+// header, its first window extent), without drawing it. On failure an invalid size and *cause, as there.
+QSize MetafileSize(const QByteArray& bytes, MetafileFormat format, QString* cause);
+
 }  // namespace picture

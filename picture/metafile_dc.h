@@ -264,8 +264,13 @@ struct Failure {
 // play returns whether it used the destination's pixels; then the metafile is played again onto white and
 // onto black, which gives the colours a white page would and the transparency of what nothing covered.
 QImage Paint(QSize size, const std::function<bool(QPainter&)>& play);
+// The size, once checked as Paint checks it.
+QSize CheckedSize(QSize size);
 
 QImage PlayWmf(const QByteArray& bytes);
 QImage PlayEmf(const QByteArray& bytes);
+// The size each player draws at, read without drawing; the same failures for a header that gives none.
+QSize WmfSize(const QByteArray& bytes);
+QSize EmfSize(const QByteArray& bytes);
 
 }  // namespace picture::metafile

@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include "picture/loader.h"
+#include "picture/reduced_picture.h"
 
 namespace picture {
 namespace {
@@ -42,6 +43,10 @@ EncodedPicture EncodeScaled(const QImage& picture, QSize size) {
         QStringLiteral("Cannot encode the scaled picture: %1").arg(writer.errorString()).toStdString());
   }
   return encoded;
+}
+
+EncodedPicture ScaledCopyOfFile(const QString& path, QSize size) {
+  return EncodeScaled(LoadReducedPicture(path, size), size);
 }
 
 }  // namespace picture

@@ -20,4 +20,8 @@ struct EncodedPicture {
 // transparent pixels. Throws PictureError if it cannot be encoded.
 EncodedPicture EncodeScaled(const QImage& picture, QSize size);
 
+// EncodeScaled of the picture file at path, decoded no larger than the copy needs (LoadReducedPicture).
+// Throws PictureError when it cannot be loaded or encoded.
+EncodedPicture ScaledCopyOfFile(const QString& path, QSize size);
+
 }  // namespace picture

@@ -379,7 +379,35 @@ void WmfPlayer::Play(quint16 function, Reader& r, qsizetype recordBytes) {
 
 }  // namespace
 
-QImage PlayWmf(const QByteArray& bytes) {
+namespace {
+
+// Where a WMF file's records start, what its picture covers and how large it is drawn.
+struct WmfFrame {
+  qsizetype first = 0;  // the first record
+  quint16 objects = 0;
+  QSize size;
+  QRectF window;
+};
+
+using RecordVisitor = std::function<void(qint64 number, qsizetype pos, qsizetype length, quint16 function)>;
+
+// Visits the records from `first` up to the end record; every record's length is checked on the way.
+void WalkRecords(const QByteArray& bytes, qsizetype first, const RecordVisitor& each) {
+  Reader file(bytes.constData(), bytes.size());
+  qint64 number = 1;
+  for (qsizetype pos = first; pos < bytes.size(); ++number) {
+    if (bytes.size() - pos < kRecordHeader) FailDamaged(number);
+    file.Seek(pos);
+    const qint64 length = qint64(file.U32()) * 2;
+    const quint16 function = file.U16();
+    if (length < kRecordHeader || length > bytes.size() - pos) FailDamaged(number);
+    if (function == kEof) break;
+    each(number, pos, qsizetype(length), function);
+    pos += length;
+  }
+}
+
+WmfFrame ReadFrame(const QByteArray& bytes) {
   Reader file(bytes.constData(), bytes.size());
   std::optional<QRectF> box;
   double unitsPerInch = 0;
@@ -397,50 +425,46 @@ QImage PlayWmf(const QByteArray& bytes) {
   const quint16 type = file.U16(), headerWords = file.U16();
   if ((type != 1 && type != 2) || headerWords != 9) FailDamaged(0);
   file.Skip(6);
-  const quint16 objects = file.U16();
+  WmfFrame frame;
+  frame.objects = file.U16();
+  frame.first = start + kHeaderSize;
 
   // Every record's length is checked before anything is drawn; the size may come from the first extent.
-  const qsizetype first = start + kHeaderSize;
   std::optional<QSizeF> firstExtent;
-  auto walk = [&](const std::function<void(qint64 number, qsizetype pos, qsizetype length, quint16 function)>& each) {
-    qint64 number = 1;
-    for (qsizetype pos = first; pos < bytes.size(); ++number) {
-      if (bytes.size() - pos < kRecordHeader) FailDamaged(number);
-      file.Seek(pos);
-      const qint64 length = qint64(file.U32()) * 2;
-      const quint16 function = file.U16();
-      if (length < kRecordHeader || length > bytes.size() - pos) FailDamaged(number);
-      if (function == kEof) break;
-      each(number, pos, qsizetype(length), function);
-      pos += length;
-    }
-  };
-  walk([&](qint64, qsizetype pos, qsizetype length, quint16 function) {
+  WalkRecords(bytes, frame.first, [&](qint64, qsizetype pos, qsizetype length, quint16 function) {
     if (function == kSetWindowExt && !firstExtent && length >= kRecordHeader + 4) {
       Reader r(bytes.constData() + pos + kRecordHeader, 4);
       firstExtent = YXSize(r);
     }
   });
 
-  QSize size;
-  QRectF window;
   if (box) {
     if (unitsPerInch <= 0) FailNoSize();
-    size = QSize(int(std::lround(std::abs(box->width()) * 96 / unitsPerInch)),
-                 int(std::lround(std::abs(box->height()) * 96 / unitsPerInch)));
-    window = *box;
+    frame.size = QSize(int(std::lround(std::abs(box->width()) * 96 / unitsPerInch)),
+                       int(std::lround(std::abs(box->height()) * 96 / unitsPerInch)));
+    frame.window = *box;
   } else {
     if (!firstExtent) FailNoSize();
-    size = QSize(int(std::abs(firstExtent->width())), int(std::abs(firstExtent->height())));
-    window = QRectF(QPointF(0, 0), *firstExtent);
+    frame.size = QSize(int(std::abs(firstExtent->width())), int(std::abs(firstExtent->height())));
+    frame.window = QRectF(QPointF(0, 0), *firstExtent);
   }
+  return frame;
+}
 
+}  // namespace
+
+QSize WmfSize(const QByteArray& bytes) {
+  return CheckedSize(ReadFrame(bytes).size);
+}
+
+QImage PlayWmf(const QByteArray& bytes) {
+  const WmfFrame frame = ReadFrame(bytes);
   DeviceSetup setup;
   setup.textModeScales = true;
-  setup.picture = size;
-  return Paint(size, [&](QPainter& painter) {
-    WmfPlayer player(painter, setup, window, objects);
-    walk([&](qint64 number, qsizetype pos, qsizetype length, quint16 function) {
+  setup.picture = frame.size;
+  return Paint(frame.size, [&](QPainter& painter) {
+    WmfPlayer player(painter, setup, frame.window, frame.objects);
+    WalkRecords(bytes, frame.first, [&](qint64 number, qsizetype pos, qsizetype length, quint16 function) {
       Reader r(bytes.constData() + pos + kRecordHeader, length - kRecordHeader);
       try {
         player.Play(function, r, length);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,70 @@ TEST_F(Copy, FullDiskRaisesDiskFullAndKeepsTheOldPicture) {
   }
   EXPECT_EQ(ReadBytes(target), "old picture");
   EXPECT_EQ(Names(small.path()), std::set<std::string>{"Jozef.jpg"});
+}
+
+// Storing a new picture never replaces another file: the same bytes are found and kept, other bytes refuse.
+TEST_F(Copy, StoreNewKeepsWhatIsThereAndTellsWhetherItIsTheSame) {
+  const std::string source = Source(300 * 1024);  // several blocks
+  const std::string picture = ReadBytes(source);
+  using Before = std::function<std::string(const std::string& picture)>;  // nothing: no target
+  const struct {
+    const char* label;
+    Before before;
+    StoreResult result;
+  } cases[] = {
+      {"new", nullptr, StoreResult::Stored},
+      {"same bytes", [](const std::string& p) { return p; }, StoreResult::SameContent},
+      {"other bytes", [](const std::string&) { return std::string("other picture"); }, StoreResult::OtherContent},
+      {"a prefix of them", [](const std::string& p) { return p.substr(0, 5000); }, StoreResult::OtherContent},
+      {"more bytes", [](const std::string& p) { return p + "x"; }, StoreResult::OtherContent},
+  };
+  for (const auto& c : cases) {
+    for (const bool fromBytes : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (fromBytes ? ", from bytes" : ", from a file"));
+      scratch::Folder photos;
+      const std::string target = photos / "Jozef.jpg";
+      const std::string before = c.before ? c.before(picture) : std::string();
+      if (c.before) WriteBytes(target, before);
+      const StoreResult result = fromBytes ? StoreNewBytes(picture, target) : StoreNewFile(source, target);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(ReadBytes(target), c.before ? before : picture);
+      EXPECT_EQ(Names(photos.path()), std::set<std::string>{"Jozef.jpg"}) << "a temporary file was left";
+    }
+  }
+}
+
+// A stop asked for in the middle leaves nothing; a picture over itself (picked from the photo folder under
+// its own name) is found the same; a missing source raises.
+TEST_F(Copy, StoreNewStopsCleanlyAndRaisesForAMissingSource) {
+  const std::string source = Source(1024 * 1024);
+  scratch::Folder photos;
+  int asked = 0;
+  EXPECT_EQ(StoreNewFile(source, photos / "Jozef.jpg", [&] { return ++asked > 3; }), StoreResult::Stopped);
+  EXPECT_TRUE(Names(photos.path()).empty());
+
+  EXPECT_EQ(StoreNewFile(source, source), StoreResult::SameContent);
+  EXPECT_EQ(ReadBytes(source), scratch::Pattern(1024 * 1024));
+
+  try {
+    StoreNewFile(folder_ / "absent.jpg", photos / "Jozef.jpg");
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_TRUE(Names(photos.path()).empty());
+}
+
+TEST_F(Copy, StoreNewOnAFullDiskRaisesAndLeavesNothing) {
+  scratch::Tmpfs small("64k");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  try {
+    StoreNewFile(Source(256 * 1024), small / "Jozef.jpg");
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "Disk full");
+  }
+  EXPECT_TRUE(Names(small.path()).empty());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace editor_testing {
 
+fs::path Photo(const std::string& fileName) { return fs::path(PhotoFolder) / fileName; }
+
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

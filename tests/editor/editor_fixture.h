@@ -17,6 +17,8 @@ namespace editor_testing {
 
 using testing_support::ModalDriver;
 
+// The path of a file in the photo folder.
+std::filesystem::path Photo(const std::string& fileName);
 // The bytes of a file; empty when it cannot be read.
 std::string Bytes(const std::filesystem::path& path);
 // Every file of a folder by name, with its bytes; a plain file standing in the folder's place is listed

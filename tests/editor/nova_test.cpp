@@ -37,9 +37,8 @@ using editor_testing::AcceptError;
 using editor_testing::Bytes;
 using editor_testing::Contents;
 using editor_testing::EditorTest;
+using editor_testing::Photo;
 using testing_support::ModalDriver;
-
-fs::path Photo(const std::string& fileName) { return fs::path(PhotoFolder) / fileName; }
 
 QString GamePath(const QString& name) { return kit::ToQ(PhotoFolder) + u'/' + name + QStringLiteral(".pxg"); }
 
@@ -86,7 +85,8 @@ TEST_F(EditorTest, WindowHasItsControlsTabOrderAndNoDefaultButtons) {
         EXPECT_EQ(label->text(), QString::fromUtf8(row.text));
       }
     }
-    EXPECT_FALSE(Nova->Button3->isVisibleTo(Nova));
+    EXPECT_TRUE(Nova->Button3->isVisibleTo(Nova));
+    EXPECT_FALSE(Nova->Button3->isEnabled()) << "Premenovať without a selection";
     EXPECT_NE(Nova->findChild<QObject*>(QStringLiteral("OpenPictureDialog1")), nullptr);
     EXPECT_FALSE(Nova->CopyProgress->isVisibleTo(Nova));
 
@@ -97,7 +97,7 @@ TEST_F(EditorTest, WindowHasItsControlsTabOrderAndNoDefaultButtons) {
       at = at->nextInFocusChain();
     } while (at != Nova->Edit1);
     order.removeAll(QString());  // Qt's own parts of the list box
-    EXPECT_EQ(order, QStringList({"Edit1", "ListBox1", "Button1", "Button2", "Button4", "Button5"}));
+    EXPECT_EQ(order, QStringList({"Edit1", "ListBox1", "Button1", "Button2", "Button3", "Button4", "Button5"}));
 
     TypeName(QStringLiteral("Trieda"));
     AddPicture(picture, QStringLiteral("Jozef"));

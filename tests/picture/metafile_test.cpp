@@ -103,6 +103,8 @@ TEST(MetafileSize, FromEachHeader) {
     QString cause;
     const QImage image = picture::DecodeMetafile(c.bytes, c.format, &cause);
     EXPECT_EQ(image.size(), c.size) << c.label << ": " << cause.toStdString();
+    // The size read without drawing follows the same rules.
+    EXPECT_EQ(picture::MetafileSize(c.bytes, c.format, &cause), c.size) << c.label << ": " << cause.toStdString();
     if (!image.isNull()) {
       EXPECT_EQ(qAlpha(At(image, image.width() / 2, image.height() / 2)), 0) << c.label;
     }

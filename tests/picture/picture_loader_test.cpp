@@ -22,7 +22,10 @@
 
 #include <jpeglib.h>
 
+#include "picture/header_size.h"
 #include "picture/loader.h"
+#include "picture/reduced_picture.h"
+#include "picture/scaled_copy.h"
 #include "tests/support/heif_writer.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/photo_writer.h"
@@ -675,6 +678,102 @@ TEST_F(PictureFiles, UnreadableFileGivesAccessDenied) {
   const QString locked = Write("locked.png", Save(Quadrants(), "png"));
   ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
   EXPECT_EQ(FailureOf(locked), "Cannot load the picture \"" + locked.toStdString() + "\": File access denied");
+}
+
+// The size from the header is the size the whole load gives, turned: a mismatch would ask about the wrong
+// pictures or scale them out of shape.
+class HeaderSize : public PictureFiles, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(HeaderSize, IsTheLoadedSize) {
+  const Variant& v = GetParam();
+  const QString path = Write(v.file, v.make());
+  EXPECT_EQ(picture::TurnedSizeFromHeader(path), picture::LoadPicture(path).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, HeaderSize, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class HeaderSizeOriented : public PictureFiles, public ::testing::WithParamInterface<Oriented> {};
+
+TEST_P(HeaderSizeOriented, IsTheTurnedSize) {
+  const Oriented& o = GetParam();
+  static const char* kNames[] = {"photo.jpg", "photo.tif", "photo.webp", "photo.heic"};
+  const QString path = Write(kNames[int(o.container)], StoredWithOrientation(o.container, o.orientation));
+  EXPECT_EQ(picture::TurnedSizeFromHeader(path), o.orientation >= 5 ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, HeaderSizeOriented, ::testing::ValuesIn(AllOrientations()), OrientedName);
+
+// Guards against the header read taking the first image of an icon, trusting a size over the limit, or
+// passing a missing file for a size.
+TEST_F(PictureFiles, HeaderSizeOfIconsLimitsAndMissingFiles) {
+  EXPECT_EQ(picture::TurnedSizeFromHeader(
+                Write("faces.ico", IconOf({Filled(16, qRgb(1, 2, 3)), Filled(48, qRgb(1, 2, 3)), Filled(32, 0)}))),
+            QSize(48, 48));
+  const struct {
+    const char* file;
+    std::function<QByteArray()> make;
+    const char* cause;
+  } failures[] = {
+      {"absent.jpg", nullptr, "File not found"},
+      {"absent.png", nullptr, "File not found"},
+      {"absent.heic", nullptr, "File not found"},
+      {"huge.jpg", [] { return JpegHeaderClaiming(65000, 65000); }, "The picture is too large (65000 x 65000 pixels)"},
+      {"huge.bmp", [] { return BmpHeaderClaiming(100000, -100000, 24); },
+       "The picture is too large (100000 x 100000 pixels)"},
+      {"huge.tif", [] { return TiffHeaderClaiming(100000, 100000); }, "The picture is too large (100000 x 100000 pixels)"},
+      {"huge.heic", [] { return HeicClaiming(20000, 20000); }, "The picture is too large (20000 x 20000 pixels)"},
+      {"header.jpg", [] { return EncodeJpeg(Quadrants(), JpegKind::Colour).left(100); }, "Premature end of JPEG file"},
+  };
+  for (const auto& f : failures) {
+    const QString path = f.make ? Write(f.file, f.make()) : Path(f.file);
+    try {
+      const QSize size = picture::TurnedSizeFromHeader(path);
+      ADD_FAILURE() << f.file << " gave " << size.width() << " x " << size.height();
+    } catch (const picture::PictureError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot load the picture \"" + path.toStdString() + "\": " + f.cause);
+    }
+  }
+}
+
+// A thumbnail is the picture turned the way up it was taken and no larger than 96 x 96, of a JPEG decoded
+// reduced; a small picture is not enlarged.
+TEST_F(PictureFiles, ThumbnailIsTurnedAndFitsItsBox) {
+  const QImage big = Quadrants({640, 480});
+  const QString sideways = Write("IMG_0001.JPG", JpegWithOrientation(EncodeJpeg(big, JpegKind::Colour), 6));
+  const QImage thumbnail = picture::Thumbnail(sideways);
+  ASSERT_EQ(thumbnail.size(), QSize(72, 96));
+  // Turned clockwise: the stored bottom left (blue) is the top left now, the stored top left (red) the top right.
+  EXPECT_NEAR(qBlue(thumbnail.pixel(18, 24)), 255, 24);
+  EXPECT_NEAR(qRed(thumbnail.pixel(54, 24)), 255, 24);
+  EXPECT_NEAR(qGreen(thumbnail.pixel(54, 24)), 0, 24);
+
+  EXPECT_EQ(picture::Thumbnail(Write("small.png", Save(Quadrants(), "png"))).size(), QSize(64, 48));
+  EXPECT_EQ(picture::Thumbnail(Write("wide.png", Save(Quadrants({400, 100}), "png"))).size(), QSize(96, 24));
+}
+
+// A reduced JPEG still covers the size asked for (or the scaled copy would be enlarged from too few
+// pixels), turned; and a scaled copy made from it matches one made from the whole picture.
+TEST_F(PictureFiles, ReducedJpegCoversTheSizeAskedFor) {
+  const QImage big = Quadrants({800, 600});
+  const QString path = Write("photo.jpg", JpegWithOrientation(EncodeJpeg(big, JpegKind::Colour), 8));
+  for (const QSize atLeast : {QSize(100, 100), QSize(150, 201), QSize(600, 800), QSize(1, 1)}) {
+    const QImage reduced = picture::LoadReducedPicture(path, atLeast);
+    SCOPED_TRACE(testing::Message() << atLeast.width() << " x " << atLeast.height() << " gave " << reduced.width()
+                                    << " x " << reduced.height());
+    EXPECT_GE(reduced.width(), atLeast.width());
+    EXPECT_GE(reduced.height(), atLeast.height());
+    EXPECT_EQ(reduced.width() * 4, reduced.height() * 3) << "not turned";
+  }
+  EXPECT_EQ(picture::LoadReducedPicture(path, {75, 100}).size(), QSize(75, 100)) << "not reduced to 1/8";
+  const QImage copy = picture::LoadPicture(Write("copy.jpg", picture::ScaledCopyOfFile(path, {150, 200}).bytes));
+  const QImage whole = picture::LoadPicture(Write("whole.jpg", picture::EncodeScaled(picture::LoadPicture(path), {150, 200}).bytes));
+  ASSERT_EQ(copy.size(), QSize(150, 200));
+  for (const QPoint at : {QPoint(37, 50), QPoint(112, 50), QPoint(37, 150), QPoint(112, 150)}) {
+    EXPECT_NEAR(qRed(copy.pixel(at)), qRed(whole.pixel(at)), 12);
+    EXPECT_NEAR(qGreen(copy.pixel(at)), qGreen(whole.pixel(at)), 12);
+    EXPECT_NEAR(qBlue(copy.pixel(at)), qBlue(whole.pixel(at)), 12);
+  }
 }
 
 }  // namespace
