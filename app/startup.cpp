@@ -17,7 +17,9 @@
 #include "kit/text.h"
 #include "kit/events.h"
 #include "phones/Mobily_Form.h"
+#include "phones/room.h"
 #include "play/Main_Form.h"
+#include "play/console.h"
 
 namespace app {
 
@@ -55,6 +57,9 @@ void Start(const QStringList& arguments) {
   kit::CreateForm(OPrograme);
   kit::CreateForm(Mobily);
   kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
+  // The first buzzer of a picture shows on the host's console as well as on the stage.
+  QObject::connect(Mobily->Room, &phones::Room::Buzzed, Main->Konzola,
+                   [](const QString& name) { Main->Konzola->ShowBuzz(name); });
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();

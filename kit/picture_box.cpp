@@ -54,6 +54,7 @@ void PictureBox::Show(QImage pixels, QSize fullSize, QPoint origin, const QStrin
   path_ = path;
   updateGeometry();
   update();
+  emit PictureChanged();
 }
 
 QSize PictureBox::sizeHint() const { return HasPicture() ? fullSize_ : QWidget::sizeHint(); }

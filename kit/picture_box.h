@@ -60,6 +60,11 @@ public:
   // The picture's own size.
   QSize sizeHint() const override;
 
+signals:
+  // Other pixels are kept: a new picture, or a part of another size (one that the worker read after the
+  // control grew arrives later than the resize).
+  void PictureChanged();
+
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 #include "kit/events.h"
 #include "kit/list_box.h"
+#include "kit/picture_box.h"
 #include "kit/settings.h"
 #include "kit/string_grid.h"
 #include "play/Main_Form.h"
@@ -94,10 +95,22 @@ TKonzola::TKonzola(TMain* stage)
   KonzolaRedo = ConsoleButton(this, "KonzolaRedo", QStringLiteral("Znova"));
   KonzolaPrehodit = ConsoleButton(this, "KonzolaPrehodit", QStringLiteral("Prehodiť obrazovky"));
 
+  KonzolaViem = new QLabel(this);
+  KonzolaViem->setObjectName(QStringLiteral("KonzolaViem"));
+  KonzolaViem->setTextFormat(Qt::PlainText);
+  KonzolaViem->setFont(big);
+  KonzolaViem->setStyleSheet(QStringLiteral("color: #b00000"));
+  KonzolaViem->hide();
+  buzzShown_ = new QTimer(this);
+  buzzShown_->setSingleShot(true);
+  buzzShown_->setInterval(3000);
+  connect(buzzShown_, &QTimer::timeout, KonzolaViem, &QWidget::hide);
+
   auto* top = new QHBoxLayout;
   auto* names = new QVBoxLayout;
   names->addWidget(KonzolaOdpoved);
   names->addWidget(KonzolaDalsi);
+  names->addWidget(KonzolaViem);
   top->addLayout(names, 1);
   top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
   auto* middle = new QHBoxLayout;
@@ -123,16 +136,27 @@ TKonzola::TKonzola(TMain* stage)
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
+  // A larger part of the picture comes from the worker after the stage has grown.
+  connect(stage->Image1, &kit::PictureBox::PictureChanged, KonzolaNahlad, qOverload<>(&QWidget::update));
   connect(stage, &TMain::Played, this, kit::Guarded([this](TMain::PlayEvent event) {
             if (event == TMain::PlayEvent::GameStarted) ShowBySelf();
             // Every new picture is hidden again until the host asks to see it.
-            if (event == TMain::PlayEvent::RoundStarted) KonzolaUkazat->setChecked(false);
+            if (event == TMain::PlayEvent::RoundStarted) {
+              KonzolaUkazat->setChecked(false);
+              KonzolaViem->hide();  // a new picture resets the buzzers
+            }
           }));
   // Qt moves the windows of a screen that goes away by itself first; they are placed once it is gone.
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
     QTimer::singleShot(0, this, kit::Guarded([this] { FitToScreens(); }));
   });
   connect(qGuiApp, &QGuiApplication::screenAdded, this, kit::Guarded([this](QScreen*) { Refresh(); }));
+}
+
+void TKonzola::ShowBuzz(const QString& name) {
+  KonzolaViem->setText(QStringLiteral("Viem!: ") + name);
+  KonzolaViem->show();
+  buzzShown_->start();
 }
 
 void TKonzola::ShowByHand(bool show) {

@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QTimer;
 class QPushButton;
 class QScreen;
 class StagePreview;
@@ -31,6 +32,7 @@ public:
   QPushButton* KonzolaUndo;
   QPushButton* KonzolaRedo;
   QPushButton* KonzolaPrehodit;
+  QLabel* KonzolaViem;         // presenter mode: who pressed a phone's buzzer first, for three seconds
 
   // Opened or closed by the host (F5, the menu item): whether it opens by itself follows the choice.
   void ShowByHand(bool show);
@@ -41,6 +43,9 @@ public:
   // After a screen went away (a projector unplugged): the stage maximised on a screen that is left, and
   // the console, if open, on another one or as a window on the same one. Play goes on untouched.
   void FitToScreens();
+
+  // The first buzzer of a picture, shown as the stage shows it: "Viem!: <name>" for three seconds.
+  void ShowBuzz(const QString& name);
 
   // True while the console lies on the stage's screen, where the room may see it.
   bool SharesStageScreen() const;
@@ -67,6 +72,7 @@ private:
   void RememberPlace();
 
   TMain* stage_;
+  QTimer* buzzShown_;
   QPointer<QAction> menuItem_;  // "Obrazovka moderátora", checked while the console shows
   bool sharing_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -192,14 +193,18 @@ TEST_F(GrowingBox, OldPartStaysShownUntilTheNewOneArrives) {
     ASSERT_EQ(old, PartOf(file, {50, 40}));
     EXPECT_EQ(box_->sizeHint(), whole.size());
 
+    // Whoever shows the same pixels elsewhere (the host's console) hears when the grown part comes.
+    QSignalSpy changed(box_, &kit::PictureBox::PictureChanged);
     box_->resize(150, 90);
     EXPECT_EQ(box_->Picture(), old);
+    EXPECT_EQ(changed.count(), 0);
     const QPoint place((150 - whole.width()) / 2, (90 - whole.height()) / 2);
     const QRect oldRect(place + picture::VisiblePart(whole.size(), {50, 40}).topLeft(), old.size());
     EXPECT_EQ(box_->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(oldRect), old);
 
     const QImage grown = PartOf(file, {150, 90});
     EXPECT_TRUE(KeepsInTime(*box_, grown, {old}));
+    EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(box_->grab().toImage().convertToFormat(QImage::Format_RGB32), grown);
 
     box_->resize(30, 20);

@@ -28,7 +28,8 @@ DevToolsBrowser::DevToolsBrowser() {
   // The browser writes its port and the browser target's path once it listens.
   QFile active(QDir(profile_.path()).filePath("DevToolsActivePort"));
   QStringList lines;
-  QTest::qWaitFor(
+  // Judged by the lines read, below.
+  (void)QTest::qWaitFor(
       [&] {
         if (!active.open(QIODevice::ReadOnly)) return false;
         lines = QString::fromLatin1(active.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -48,7 +49,8 @@ DevToolsBrowser::DevToolsBrowser() {
 DevToolsBrowser::~DevToolsBrowser() {
   if (socket_.state() == QAbstractSocket::ConnectedState) {
     Send("Browser.close", {}, {});
-    QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, 5000);
+    // A browser that does not close is killed below.
+    (void)QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, 5000);
   }
   if (process_.state() != QProcess::NotRunning) {
     process_.kill();
@@ -65,7 +67,8 @@ int DevToolsBrowser::Send(const QString& method, const QJsonObject& params, cons
 }
 
 QJsonObject DevToolsBrowser::Answer(int id) {
-  QTest::qWaitFor([&] { return answers_.contains(id); }, 15000);
+  if (!QTest::qWaitFor([&] { return answers_.contains(id); }, 15000))
+    ADD_FAILURE() << "chromium gave no answer to " << id;
   const QJsonObject answer = answers_.take(id);
   if (answer.contains("error")) ADD_FAILURE() << QJsonDocument(answer).toJson().toStdString();
   return answer.value("result").toObject();

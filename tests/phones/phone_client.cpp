@@ -41,7 +41,8 @@ QJsonObject Phone::StateWhere(const std::function<bool(const QJsonObject&)>& tes
 
 QJsonObject Phone::Next(const std::function<bool(const QJsonObject& message)>& test, int ms) {
   QJsonObject found;
-  QTest::qWaitFor(
+  // An empty message tells the caller that none came in time.
+  (void)QTest::qWaitFor(
       [&] {
         for (; taken_ < frames_.size(); ++taken_) {
           const QJsonObject message = QJsonDocument::fromJson(frames_[taken_].toUtf8()).object();

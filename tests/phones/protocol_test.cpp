@@ -2,6 +2,7 @@
 // the server refuses to serve or to talk to. Everything on 127.0.0.1.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "phones/buzz_banner.h"
 #include "phones/room.h"
 #include "play/Main_Form.h"
+#include "play/console.h"
 #include "tests/phones/phones_fixture.h"
 
 namespace {
@@ -167,7 +169,7 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
     game.remove("entries");
     message["game"] = game;
     const QString rest = QString::fromUtf8(QJsonDocument(message).toJson());
-    for (const QString& name : {"Adam", "Eva", "Zuzana"}) EXPECT_FALSE(rest.contains(name)) << frame.toStdString();
+    for (const char* name : {"Adam", "Eva", "Zuzana"}) EXPECT_FALSE(rest.contains(name)) << frame.toStdString();
   }
 }
 
@@ -268,7 +270,8 @@ Reply Request(quint16 port, const QByteArray& requestLine) {
   socket.write(requestLine + "\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nContent-Length: 0\r\n\r\n");
   QByteArray data;
   Reply reply;
-  QTest::qWaitFor(
+  // A reply that did not come whole has no status, which the caller's expectations catch.
+  (void)QTest::qWaitFor(
       [&] {
         data += socket.readAll();
         const qsizetype end = data.indexOf("\r\n\r\n");
@@ -362,16 +365,22 @@ TEST_F(PhonesTest, TheBuzzerTellsWhoWasFirst) {
   EXPECT_TRUE(buzz(*jano, 2));
   EXPECT_TRUE(room_->Banner()->Up());
   EXPECT_EQ(room_->Banner()->Text(), "Fero");
+  // The host's console tells it as well.
+  const QLabel* console = Main->Konzola->KonzolaViem;
+  EXPECT_TRUE(console->isVisibleTo(Main->Konzola));
+  EXPECT_EQ(console->text(), "Viem!: Fero");
   EXPECT_EQ(PhoneList(), QStringList({"Jano – Viem! 2.", "Fero – Viem! 1."}));
   fero->Skip();
   fero->Send({{"t", "buzz"}});
   EXPECT_EQ(Me(fero->Next("state")).value("buzz").toInt(), 1);
 
   Click(Main->Button7);
+  EXPECT_FALSE(console->isVisibleTo(Main->Konzola));
   EXPECT_TRUE(buzz(*jano, 0));
   jano->Send({{"t", "buzz"}});
   EXPECT_TRUE(buzz(*jano, 1));
   EXPECT_EQ(room_->Banner()->Text(), "Jano");
+  EXPECT_EQ(console->text(), "Viem!: Jano");
 }
 
 // Off means off: every connection closes and nobody new gets in.
