@@ -340,6 +340,15 @@ bool DeviceContext::SetRop2() {
   return true;
 }
 
+void DeviceContext::KeepSmoothAffordable(const QRectF& reach) {
+  // Qt's smoothing rasterizer takes time with a shape's whole size, also where the picture ends: a line
+  // a billion pixels long, or a pen a million pixels wide, took minutes. What reaches that far shows
+  // here only as a straight edge or a flood, and is drawn with whole pixels.
+  const double margin = std::max(setup_.picture.width(), setup_.picture.height());
+  const QRectF near = QRectF(QPointF(0, 0), QSizeF(setup_.picture)).adjusted(-margin, -margin, margin, margin);
+  if (!near.contains(reach)) painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
 QPen DeviceContext::DevicePen() const {
   const Pen& p = s_.pen;
   const int style = p.style & kPenStyleMask;
@@ -394,6 +403,7 @@ void DeviceContext::FillPicture(const QPainterPath& picture) {
   }
   if (s_.rop2 == 1) brush = QBrush(Qt::black);
   if (s_.rop2 == 16) brush = QBrush(Qt::white);
+  KeepSmoothAffordable(picture.controlPointRect());
   painter_.fillPath(picture, brush);
   painter_.setBackgroundMode(Qt::TransparentMode);
 }
@@ -405,6 +415,9 @@ void DeviceContext::StrokePicture(const QPainterPath& picture) {
   if (!SetRop2()) return;
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);
+  // A mitred corner reaches out to the miter limit times the pen's half width.
+  const double reach = pen.widthF() * std::max(1.0, pen.miterLimit());
+  KeepSmoothAffordable(picture.controlPointRect().adjusted(-reach, -reach, reach, reach));
   // A line one pixel wide covers the pixels GDI lights, through their centres, rather than half of two rows.
   painter_.drawPath(pen.widthF() <= 1 ? picture.translated(0.5, 0.5) : picture);
 }

@@ -233,6 +233,8 @@ private:
   void StrokePicture(const QPainterPath& picture);
   QPen DevicePen() const;
   bool SetRop2();
+  // Turns smoothing off for a shape whose reach, in picture pixels, goes far past the picture.
+  void KeepSmoothAffordable(const QRectF& reach);
   void EnsurePathAt(QPointF picturePoint);
   // Adds a figure that starts at the current position to the path being recorded, joined to it.
   void ContinuePath(const QPainterPath& logical);

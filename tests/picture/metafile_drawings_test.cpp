@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,14 @@ TEST(MetafileDrawings, OfficePhotoAndEdges) {
     EXPECT_NEAR(top, 110, 1) << name;
     EXPECT_NEAR(bottom, 134, 1) << name;
   }
+}
+
+// A fuzzer's file: shapes that reach a billion pixels past the picture, and a dashed pen a million
+// pixels wide, kept Qt's smoothing rasterizer busy for minutes before its damaged record 20 was reached.
+// It now comes to that record at once (the test's time limit is the guard).
+TEST(MetafileDrawings, FarReachingShapesFinish) {
+  EXPECT_THAT([] { Draw("far_reaching.emf"); },
+              ::testing::ThrowsMessage<picture::PictureError>(::testing::HasSubstr("damaged (record 20)")));
 }
 
 }  // namespace
