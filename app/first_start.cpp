@@ -21,7 +21,11 @@ void CopyDemoFiles(const fs::path& demo, const fs::path& into, std::error_code& 
   for (fs::directory_iterator item(demo, error), end; !error && item != end; item.increment(error)) {
     const std::string name = item->path().filename().string();
     // Hidden files are the source tree's (git's attributes), not the game's.
-    if (name.starts_with('.') || !fs::is_regular_file(item->path(), error)) continue;
+    if (name.starts_with('.')) continue;
+    const fs::file_type type = fs::status(item->path(), error).type();
+    if (type == fs::file_type::not_found) error.clear();  // a link to nowhere is no picture
+    if (error) return;
+    if (type != fs::file_type::regular) continue;
     const fs::path copy = into / name;
     if (!fs::copy_file(item->path(), copy, error)) return;
     // The user's own copy, whatever the installed files allow.
@@ -34,9 +38,11 @@ void CopyDemoFiles(const fs::path& demo, const fs::path& into, std::error_code& 
 
 bool GiveDemo(const fs::path& demo, const fs::path& photos) {
   std::error_code error;
-  // Anything of that name, a broken link included, is the user's: only a name that is free gets the demo.
-  if (fs::symlink_status(photos, error).type() != fs::file_type::not_found || error) return false;
+  // Anything of that name, a broken link included, is the user's: only a name that is free gets the demo
+  // (a name that cannot be looked at is none).
+  if (fs::symlink_status(photos, error).type() != fs::file_type::not_found) return false;
   if (!fs::is_directory(demo, error)) return false;
+  error.clear();
 
   const fs::path fresh =
       photos.parent_path() / ("." + photos.filename().string() + ".new-" + std::to_string(QCoreApplication::applicationPid()));

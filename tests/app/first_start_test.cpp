@@ -83,7 +83,9 @@ TEST_F(FirstStartTest, AnythingOfThatNameIsLeftAlone) {
     const fs::file_type before = fs::symlink_status(photos_).type();
     EXPECT_FALSE(app::GiveDemo(demo_, photos_));
     EXPECT_EQ(fs::symlink_status(photos_).type(), before);
-    if (before == fs::file_type::directory) EXPECT_TRUE(fs::is_empty(photos_));
+    if (before == fs::file_type::directory) {
+      EXPECT_TRUE(fs::is_empty(photos_));
+    }
     EXPECT_EQ(OthersBeside(), 0u);
   }
 }
