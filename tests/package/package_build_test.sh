@@ -32,7 +32,7 @@ echo "== lintian"
 lintian --fail-on error,warning "$changes" || fail "lintian found errors or warnings"
 
 echo "== contents"
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
+contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|')
 has() { grep -qxF "$1" <<<"$contents" || fail "the package lacks $1"; }
 id=org.example.Portrix
 has /usr/games/portrix
@@ -48,7 +48,7 @@ while IFS= read -r -d '' file; do
   [[ $name == .* ]] || has "/usr/share/games/portrix/demo/$name"
 done < <(git -C "$clone" ls-files -z demo)
 ! grep -E '/\.git|/usr/bin/' <<<"$contents" || fail "git's files or /usr/bin in the package"
-dpkg-deb -c "$dbgsym" | grep -q '/usr/lib/debug/\.build-id/.*\.debug$' || fail "the -dbgsym package holds no debug symbols"
+dpkg-deb --fsys-tarfile "$dbgsym" | tar -t | grep -q '/usr/lib/debug/\.build-id/.*\.debug$' || fail "the -dbgsym package holds no debug symbols"
 
 # The desktop files as the source has them, and the validators content with them.
 root=$(mktemp -d)
