@@ -35,8 +35,9 @@ start_xvfb() {
 program_windows() {
   local id
   for id in $(xdotool search --name '^Portrix$' 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$id"; fi
   done
+  return 0
 }
 
 # Waits for the game window of $program_pid; sets $window.

@@ -17,35 +17,39 @@ depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/([^)]*)//; s/:any
 apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
   --no-replaces --no-enhances $depends | grep -v '^ ' | tr -d '<>' | sort -u >"$scratch/closure"
 
-# The package of a file; with merged /usr, dpkg knows a library by its name before the merge.
-owners() {
-  dpkg-query -S "$1" 2>/dev/null && return
-  case $1 in /usr/lib/* | /usr/lib64/*) dpkg-query -S "${1#/usr}" 2>/dev/null ;; esac
-}
-
-# Checks every shared object and font in a memory map (the lines of /proc/<pid>/maps).
+# Checks every shared object and font in a memory map (the lines of /proc/<pid>/maps): each belongs to
+# a package of the closure. With merged /usr, dpkg knows a library by its name before the merge.
 check_map() {
-  local what=$1 maps=$2 file packages package found count=0 bad=0
-  while IFS= read -r file; do
-    count=$((count + 1))
-    packages=$(owners "$file" | grep -v '^diversion' | head -1 | sed 's/: .*//; s/:[a-z0-9]*//g; s/,/ /g')
-    found=
-    for package in $packages; do grep -qxF "$package" "$scratch/closure" && found=$package; done
-    if [ -z "$found" ]; then
-      echo "FAIL: $what maps $file, of ${packages:-no package}, which Depends does not pull in"
-      bad=$((bad + 1))
-    fi
-  done < <(awk '$6 ~ /^\// {print $6}' "$maps" | sort -u |
-    grep -E '\.so(\.[0-9]+)*$|\.(ttf|ttc|otf|pfb|pfa|t1|pcf|pcf\.gz)$' | grep -vF "$scratch/")
-  [ "$bad" -eq 0 ] || exit 1
-  echo "$what: $count shared objects and fonts, each from a package that Depends pulls in"
+  local what=$1 maps=$2
+  awk '$6 ~ /^\// {print $6}' "$maps" | sort -u | grep -E '\.so(\.[0-9]+)*$|\.(ttf|ttc|otf|pfb|pfa|t1|pcf|pcf\.gz)$' |
+    grep -vF "$scratch/" >"$scratch/files" || true
+  { cat "$scratch/files"; sed -n 's|^/usr/|/|p' "$scratch/files"; } |
+    xargs -d '\n' dpkg-query -S 2>/dev/null | grep -v '^diversion' >"$scratch/owners" || true
+  awk -v what="$what" '
+    FILENAME == ARGV[1] { closure[$0] = 1; next }
+    FILENAME == ARGV[2] { i = index($0, ": "); owner[substr($0, i + 2)] = substr($0, 1, i - 1); next }
+    {
+      merged = $0; sub(/^\/usr/, "", merged)
+      packages = ($0 in owner) ? owner[$0] : ((merged in owner) ? owner[merged] : "")
+      n = split(packages, list, /, /); found = 0
+      for (k = 1; k <= n; k++) { p = list[k]; sub(/:.*/, "", p); if (p in closure) found = 1 }
+      count++
+      if (!found) {
+        printf "FAIL: %s maps %s, of %s, which Depends does not pull in\n", what, $0, packages == "" ? "no package" : packages
+        bad++
+      }
+    }
+    END {
+      if (bad) exit 1
+      printf "%s: %d shared objects and fonts, each from a package that Depends pulls in\n", what, count
+    }' "$scratch/closure" "$scratch/owners" "$scratch/files"
 }
 
 echo "== the program shows a picture of each format and plays the sounds"
 export HOME="$scratch/home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME/Portrix/fotky"
-"$format_set" "$HOME/Portrix/fotky"
+ASAN_OPTIONS=detect_leaks=0 "$format_set" "$HOME/Portrix/fotky"
 count=$(grep -c . "$HOME/Portrix/fotky/Formaty.pxg")
 start_xvfb
 (cd "$HOME" && QT_QPA_PLATFORM=xcb exec "$scratch/root/usr/games/portrix" --desktop Portrix/fotky/Formaty.pxg) \

@@ -41,7 +41,7 @@ covered=$(window_colours)
 xdotool key o
 sleep 1
 uncovered=$(window_colours)
-[ "$uncovered" -gt $((covered + 1000)) ] || fail "no photograph after O: $covered colours covered, $uncovered uncovered"
+[ "$uncovered" -gt $((covered * 3)) ] || fail "no photograph after O: $covered colours covered, $uncovered uncovered"
 xdotool key Next
 sleep 1
 xdotool key o

@@ -48,7 +48,7 @@ while IFS= read -r -d '' file; do
   [[ $name == .* ]] || has "/usr/share/games/portrix/demo/$name"
 done < <(git -C "$clone" ls-files -z demo)
 ! grep -E '/\.git|/usr/bin/' <<<"$contents" || fail "git's files or /usr/bin in the package"
-dpkg-deb --fsys-tarfile "$dbgsym" | tar -t | grep -q '/usr/lib/debug/\.build-id/.*\.debug$' || fail "the -dbgsym package holds no debug symbols"
+dpkg-deb --fsys-tarfile "$dbgsym" | tar -t | grep '/usr/lib/debug/\.build-id/.*\.debug$' >/dev/null || fail "the -dbgsym package holds no debug symbols"
 
 # The desktop files as the source has them, and the validators content with them.
 root=$(mktemp -d)
