@@ -44,8 +44,8 @@ bool GiveDemo(const fs::path& demo, const fs::path& photos) {
   if (!fs::is_directory(demo, error)) return false;
   error.clear();
 
-  const fs::path fresh =
-      photos.parent_path() / ("." + photos.filename().string() + ".new-" + std::to_string(QCoreApplication::applicationPid()));
+  const std::string pid = std::to_string(QCoreApplication::applicationPid());
+  const fs::path fresh = photos.parent_path() / ("." + photos.filename().string() + ".new-" + pid);
   fs::remove_all(fresh, error);  // left by an interrupted start of the same number
   if (fs::create_directory(fresh, error); !error) CopyDemoFiles(demo, fresh, error);
   if (!error) fs::rename(fresh, photos, error);

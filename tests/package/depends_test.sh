@@ -35,7 +35,8 @@ check_map() {
       for (k = 1; k <= n; k++) { p = list[k]; sub(/:.*/, "", p); if (p in closure) found = 1 }
       count++
       if (!found) {
-        printf "FAIL: %s maps %s, of %s, which Depends does not pull in\n", what, $0, packages == "" ? "no package" : packages
+        printf "FAIL: %s maps %s, of %s, which Depends does not pull in\n", what, $0,
+               packages == "" ? "no package" : packages
         bad++
       }
     }

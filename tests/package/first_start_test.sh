@@ -28,7 +28,9 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 
 echo "== the demo game named relative to the folder started in plays in presenter mode"
-for tool in Xvfb xdotool xwininfo xwd; do command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"; done
+for tool in Xvfb xdotool xwininfo xwd; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
 start_xvfb
 (cd "$HOME" && QT_QPA_PLATFORM=xcb exec "$program" --desktop "Portrix/fotky/Ukážka.pxg") >"$scratch/program.log" 2>&1 &
 program_pid=$!

@@ -26,7 +26,8 @@ echo "== scripts/package in a clone of $commit"
 deb=$(find "$clone/dist" -maxdepth 1 -name 'portrix_*.deb')
 dbgsym=$(find "$clone/dist" -maxdepth 1 -name 'portrix-dbgsym_*.deb')
 changes=$(find "$clone/dist" -maxdepth 1 -name 'portrix_*.changes')
-[ -n "$deb" ] && [ -n "$dbgsym" ] && [ -n "$changes" ] || fail "dist/ lacks the package, its -dbgsym or the .changes: $(ls "$clone/dist")"
+[ -n "$deb" ] && [ -n "$dbgsym" ] && [ -n "$changes" ] ||
+  fail "dist/ lacks the package, its -dbgsym or the .changes: $(ls "$clone/dist")"
 
 echo "== lintian"
 lintian --fail-on error,warning "$changes" || fail "lintian found errors or warnings"
@@ -48,7 +49,8 @@ while IFS= read -r -d '' file; do
   [[ $name == .* ]] || has "/usr/share/games/portrix/demo/$name"
 done < <(git -C "$clone" ls-files -z demo)
 ! grep -E '/\.git|/usr/bin/' <<<"$contents" || fail "git's files or /usr/bin in the package"
-dpkg-deb --fsys-tarfile "$dbgsym" | tar -t | grep '/usr/lib/debug/\.build-id/.*\.debug$' >/dev/null || fail "the -dbgsym package holds no debug symbols"
+dpkg-deb --fsys-tarfile "$dbgsym" | tar -t | grep '/usr/lib/debug/\.build-id/.*\.debug$' >/dev/null ||
+  fail "the -dbgsym package holds no debug symbols"
 
 # The desktop files as the source has them, and the validators content with them.
 root=$(mktemp -d)
