@@ -53,6 +53,7 @@ mkdir -p "$HOME/Portrix/fotky"
 ASAN_OPTIONS=detect_leaks=0 "$format_set" "$HOME/Portrix/fotky"
 count=$(grep -c . "$HOME/Portrix/fotky/Formaty.pxg")
 start_xvfb
+# Named relative to the folder started in, which --desktop leaves for ~/Portrix.
 (cd "$HOME" && QT_QPA_PLATFORM=xcb exec "$scratch/root/usr/games/portrix" --desktop Portrix/fotky/Formaty.pxg) \
   >"$scratch/program.log" 2>&1 &
 program_pid=$!

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package unpacked into a scratch root (dpkg -x) and its program started from there by a new user:
 # from the desktop (--desktop, offscreen) ~/Portrix/fotky gets the demo game installed beside the
-# program; then, in a real X server, the demo game given by a relative name plays in presenter mode.
+# program; then, in a real X server where keys and pictures can be seen, "Kufor" plays it.
 # Usage: first_start_test.sh WORK
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -27,14 +27,23 @@ kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=
 
-echo "== the demo game named relative to the folder started in plays in presenter mode"
+echo "== Kufor plays the demo game, in a real X server"
 for tool in Xvfb xdotool xwininfo xwd; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 start_xvfb
-(cd "$HOME" && QT_QPA_PLATFORM=xcb exec "$program" --desktop "Portrix/fotky/Ukážka.pxg") >"$scratch/program.log" 2>&1 &
+(cd "$scratch/elsewhere" && QT_QPA_PLATFORM=xcb exec "$program" --desktop) >"$scratch/program.log" 2>&1 &
 program_pid=$!
 wait_for_window
+sleep 1
+# "Hra" at the menu bar's left, its first item "Hrať novú hru", in that "Kufor" below "Bodovanie"; the
+# open dialog starts in the photo folder.
+xdotool mousemove --sync 15 8 click 1
+sleep 0.5
+xdotool key Down Right Down Return
+sleep 1
+xdotool type --delay 20 "Ukážka.pxg"
+xdotool key Return
 sleep 1
 expect_no_message "the demo game opened"
 xdotool mousemove --sync 512 400
@@ -49,4 +58,4 @@ sleep 1
 xdotool key o
 sleep 1
 expect_no_message "the next picture"
-echo "first start: the demo is in ~/Portrix/fotky and plays ($covered colours covered, $uncovered uncovered)"
+echo "first start: the demo is in ~/Portrix/fotky and Kufor plays it ($covered colours covered, $uncovered uncovered)"
