@@ -1,6 +1,5 @@
 #include "journal/journal.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 
 #include <QFile>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "data/errors.h"
+#include "journal/command_codec.h"
 #include "journal/writer.h"
 
 namespace journal {
@@ -113,16 +113,16 @@ qint64 Journal::Record(CommandRecord command) {
   return mark.seq;
 }
 
-void Journal::PutSeat(const QString& name, const QByteArray& token) {
+void Journal::PutSeat(const QString& name, const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, seat = Seat{name, TokenHash(token)}](Store& store) { store.PutSeat(game, seat); });
+  writer_->Enqueue([game, seat = Seat{name, SeatHash(token)}](Store& store) { store.PutSeat(game, seat); });
 }
 
-void Journal::RemoveSeat(const QByteArray& token) {
+void Journal::RemoveSeat(const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, hash = TokenHash(token)](Store& store) { store.RemoveSeat(game, hash); });
+  writer_->Enqueue([game, hash = SeatHash(token)](Store& store) { store.RemoveSeat(game, hash); });
 }
 
 void Journal::Finish(qint64 game, Outcome outcome) {
@@ -175,10 +175,6 @@ QList<GameSummary> Journal::Games(qint64 beforeId, int count, std::optional<Mode
 QString Journal::WriterPragma(const QString& name) {
   if (availability_ != Availability::Kept) return {};
   return writer_->Read<QString>([name](Store& store) { return store.Pragma(name); }).value_or(QString());
-}
-
-QByteArray Journal::TokenHash(const QByteArray& token) {
-  return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
 }  // namespace journal
