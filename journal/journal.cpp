@@ -1,7 +1,6 @@
 #include "journal/journal.h"
 
 #include <QDateTime>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,6 +13,23 @@
 #include "journal/writer.h"
 
 namespace journal {
+namespace {
+
+// The cause told when a game begins and the journal is not kept.
+QString CauseNotKept(Availability availability, const QString& cause) {
+  switch (availability) {
+    case Availability::NewerSchema:
+      return QStringLiteral("záznam hier pochádza z novšej verzie programu");
+    case Availability::OtherInstance:
+      return QStringLiteral("program je už raz spustený a hry ukladá ten prvý");
+    case Availability::Unavailable:
+    case Availability::Kept:
+      break;
+  }
+  return cause;
+}
+
+}  // namespace
 
 QString NotSavedWarning(const QString& cause) {
   return QStringLiteral("Priebeh hry sa nedá ukladať: %1.").arg(cause);
@@ -63,20 +79,6 @@ void Journal::Warn(const QString& cause) {
   if (warned_) return;
   warned_ = true;
   emit Warning(NotSavedWarning(cause));
-}
-
-// The cause told when a game begins and the journal is not kept.
-static QString CauseNotKept(Availability availability, const QString& cause) {
-  switch (availability) {
-    case Availability::NewerSchema:
-      return QStringLiteral("záznam hier pochádza z novšej verzie programu");
-    case Availability::OtherInstance:
-      return QStringLiteral("program je už raz spustený a hry ukladá ten prvý");
-    case Availability::Unavailable:
-    case Availability::Kept:
-      break;
-  }
-  return cause;
 }
 
 qint64 Journal::BeginGame(const GameStart& start) {
