@@ -97,7 +97,9 @@ protected:
       if (seenAtStart) {
         EXPECT_EQ(opening.notice, journal::DamagedNotice(AsideName()));
         EXPECT_EQ(journal_test::ReadAll(dir_.filePath(AsideName())), damaged);
-        if (withWal) EXPECT_EQ(journal_test::ReadAll(dir_.filePath(AsideName() + "-wal")), "left by a crash");
+        if (withWal) {
+          EXPECT_EQ(journal_test::ReadAll(dir_.filePath(AsideName() + "-wal")), "left by a crash");
+        }
         EXPECT_TRUE(journal.Games(0, 10).isEmpty());
       } else {
         EXPECT_TRUE(opening.notice.isEmpty());
