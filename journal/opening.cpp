@@ -31,7 +31,13 @@ QString Checked(Store& store, const QString& pragma) {
   }
 }
 
-void Close(const QString& connection);
+void Close(const QString& connection) {
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (db.isValid()) db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
 
 // Checks an existing file through a read-only connection, so that a damaged file and its -wal reach
 // their place aside as they were: a writing connection would checkpoint the -wal into the file at close.
@@ -82,13 +88,6 @@ Availability OpenChecked(const QString& connection, const QString& path) {
   return Availability::Kept;
 }
 
-void Close(const QString& connection) {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (db.isValid()) db.close();
-  }
-  QSqlDatabase::removeDatabase(connection);
-}
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 
 #include "data/errors.h"
 #include "data/game_file.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
 
 namespace journal {
 
@@ -43,6 +45,25 @@ std::optional<QStringList> ReadEntries(const QString& gameFile) {
 
 QByteArray Sha256Hex(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+Offer OfferAtStart(Journal& journal, const QString& photoFolder) {
+  Offer offer;
+  const std::optional<GameRecord> game = journal.UnfinishedGame(photoFolder);
+  if (!game) return offer;
+  offer.game = *game;
+  const std::optional<QList<CommandRecord>> commands = journal.Commands(game->id);
+  const std::optional<QStringList> entries = ReadEntries(game->start.gameFile);
+  // A journal that cannot be read, or does not replay, is told the same way as a changed file.
+  if (!commands || !entries || !StillHoldsPlayedEntries(*commands, *entries) || !ReplayedState(*commands)) {
+    offer.kind = Offer::Kind::CannotContinue;
+    offer.text = CannotContinueText(*game);
+    return offer;
+  }
+  offer.kind = Offer::Kind::Ask;
+  offer.commands = *commands;
+  offer.text = ContinueQuestion(*game);
+  return offer;
 }
 
 }  // namespace journal

@@ -8,6 +8,25 @@
 
 namespace journal {
 
+class Journal;
+
+// What the start of the program does about the last game of its photo folder.
+struct Offer {
+  enum class Kind {
+    None,            // nothing to offer: no game, or it ended or was left, or no journal is kept
+    Ask,             // text is the question; Áno replays commands, Nie leaves the game
+    CannotContinue,  // text says why; the start goes on as usual
+  };
+  Kind kind = Kind::None;
+  GameRecord game;
+  QList<CommandRecord> commands;
+  QString text;
+};
+
+// Looks for the newest unfinished game of the photo folder and checks that it can go on: its file is
+// there and still holds every entry the game played, and its commands replay. Marks nothing.
+Offer OfferAtStart(Journal& journal, const QString& photoFolder);
+
 // The game's name as the host knows it: its file's name without the extension.
 QString GameName(const GameRecord& game);
 
