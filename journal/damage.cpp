@@ -30,10 +30,11 @@ QString MoveAside(const QString& path, QDate date) {
   // The main file first: once it has gone, a stale -wal or -shm cannot be taken for a new database's.
   if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
     throw StoreError(QString::fromStdString(IoError::FromErrno(errno).what()));
+  // A -wal left beside a new database would be read into it: one that cannot follow stops the journal.
   for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-    if (QFileInfo::exists(path + suffix)) {
-      std::rename(QFile::encodeName(path + suffix).constData(), QFile::encodeName(target + suffix).constData());
-    }
+    if (QFileInfo::exists(path + suffix) &&
+        std::rename(QFile::encodeName(path + suffix).constData(), QFile::encodeName(target + suffix).constData()) != 0)
+      throw StoreError(QString::fromStdString(IoError::FromErrno(errno).what()));
   }
   return QFileInfo(target).fileName();
 }

@@ -4,7 +4,7 @@
 //
 // When the journal cannot be kept (another instance writes, a newer program's database, a folder that
 // cannot be written, a write that failed), play goes on without it: Warning is emitted once, at the first
-// write that is not kept, and the journal offers nothing.
+// write that is not kept. A journal not kept from the start offers nothing to continue.
 #include <QLockFile>
 #include <QObject>
 
@@ -32,7 +32,9 @@ public:
   // Whether games are being written now.
   bool Writing() const;
 
-  // Begins a game and makes it the current one; its id, 0 when it is not kept.
+  // Begins a game and makes it the current one; its id, 0 when it is not kept. Its commands are to be
+  // recorded from the one that opened the game on (seats taken before it as well), so that they replay
+  // on a fresh game.
   qint64 BeginGame(const GameStart& start);
   // Makes a game read from the journal the current one again: its commands go on after lastSeq.
   void ContinueGame(qint64 game, qint64 lastSeq);
