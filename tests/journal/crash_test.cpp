@@ -1,5 +1,6 @@
 // A program killed while it writes loses nothing that the journal had confirmed, and leaves no half of a
-// command: the next start finds commands 1 ... n whole, with n at least the last confirmed.
+// command: the next start finds commands 1 ... n whole, with n at least the last confirmed. While it
+// runs, its lock keeps a second program from writing; once it is killed, the lock is stale.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +40,11 @@ TEST(JournalCrash, KilledWriterKeepsEveryConfirmedCommand) {
     QByteArray output;
     while (!output.contains("confirmed") && writer.waitForReadyRead(10000)) output += writer.readAllStandardOutput();
     ASSERT_TRUE(output.contains("confirmed")) << writer.readAllStandardError().toStdString();
+    {
+      // While it runs, a second program does not write.
+      journal::Journal second(path);
+      EXPECT_EQ(second.Open().availability, journal::Availability::OtherInstance);
+    }
     writer.waitForFinished(moment(random));
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished(10000));
