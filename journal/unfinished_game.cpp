@@ -1,0 +1,69 @@
+#include "journal/unfinished_game.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "data/errors.h"
+#include "data/game_file.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
+
+namespace journal {
+
+QString GameName(const GameRecord& game) { return QFileInfo(game.start.gameFile).completeBaseName(); }
+
+QString ContinueQuestion(const GameRecord& game) {
+  const QDateTime lastMove = QDateTime::fromMSecsSinceEpoch(game.lastMoveMs).toLocalTime();
+  return QStringLiteral("Hra „%1“ z %2 nebola dokončená. Pokračovať v nej?")
+      .arg(GameName(game), lastMove.toString(QStringLiteral("d. M. yyyy H:mm")));
+}
+
+QString CannotContinueText(const GameRecord& game) {
+  return QStringLiteral("Hra „%1“ sa odvtedy zmenila alebo chýba, nedá sa v nej pokračovať.").arg(GameName(game));
+}
+
+bool StillHoldsPlayedEntries(const QList<CommandRecord>& commands, const QStringList& fileEntries) {
+  const QSet<QString> held(fileEntries.begin(), fileEntries.end());
+  for (const CommandRecord& command : commands)
+    if (command.drawn && !held.contains(*command.drawn)) return false;
+  return true;
+}
+
+std::optional<QStringList> ReadEntries(const QString& gameFile) {
+  try {
+    QStringList entries;
+    for (const std::string& entry : ReadGameFile(QFile::encodeName(gameFile).toStdString()))
+      entries.append(QString::fromStdString(entry));
+    return entries;
+  } catch (const PortrixError&) {
+    return std::nullopt;
+  }
+}
+
+QByteArray Sha256Hex(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+Offer OfferAtStart(Journal& journal, const QString& photoFolder) {
+  Offer offer;
+  const std::optional<GameRecord> game = journal.UnfinishedGame(photoFolder);
+  if (!game) return offer;
+  offer.game = *game;
+  const std::optional<QList<CommandRecord>> commands = journal.Commands(game->id);
+  const std::optional<QStringList> entries = ReadEntries(game->start.gameFile);
+  // A journal that cannot be read, or does not replay, is told the same way as a changed file.
+  if (!commands || !entries || !StillHoldsPlayedEntries(*commands, *entries) || !ReplayedState(*commands)) {
+    offer.kind = Offer::Kind::CannotContinue;
+    offer.text = CannotContinueText(*game);
+    return offer;
+  }
+  offer.kind = Offer::Kind::Ask;
+  offer.commands = *commands;
+  offer.text = ContinueQuestion(*game);
+  return offer;
+}
+
+}  // namespace journal
