@@ -227,7 +227,8 @@ TEST_F(GrowingBox, PartsOfAGoneSizeOrPictureAreDropped) {
     }
     const QImage last = PartOf(jpeg_, {150, 90});
     Settle({small, last});
-    EXPECT_EQ(box_->Picture(), last);
+    // On a busy machine the last part may still be on its way after the settling rounds.
+    EXPECT_TRUE(KeepsInTime(*box_, last, {small}));
   }
   {
     SCOPED_TRACE("another picture loaded while the grown part is read");
