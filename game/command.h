@@ -49,6 +49,9 @@ struct Command {
   int index = -1;
   QString entry;
   bool on = false;
+  // OpenForScoring, OpenForPresenter: the game file could not be read (its message). The mode
+  // changes and the players list empties, the guess list stays, and the command stops there.
+  QString error;
 
   // Round-starting commands (OpenForPresenter, StartPlay, GoOn, Next, Previous).
   std::optional<QString> drawn;        // the entry the round shows

@@ -55,8 +55,11 @@ signals:
   void Completed(const game::Command& command);
   void Changed();
 
-private:
+public:
+  // The history, the rounds so far, the draw and the loader; known only to the rules.
   struct Private;
+
+private:
   std::unique_ptr<Private> d_;
   State state_;
 };
