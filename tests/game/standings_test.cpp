@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "game/standings.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
 using namespace game;
+using PlayedGame = game_testing::GameTest;
 
 QList<Player> PlayersScoring(const QList<qint64>& scores) {
   QList<Player> players;
@@ -114,6 +116,36 @@ TEST(Standings, FactsFromTheRounds) {
             QStringList({QStringLiteral("Obrázkov v hre: 1"), QStringLiteral("Najviac odkrytých políčok v jednom kole: 100")}));
   EXPECT_EQ(FactLines(FactsOf({}), {}),
             QStringList({QStringLiteral("Obrázkov v hre: 0"), QStringLiteral("Najviac odkrytých políčok v jednom kole: 0")}));
+}
+
+// A game played through the model: the standings and facts come from the moves in effect, a tile
+// taken back counts for nothing, and a round lost to the last tile counts as a picture.
+TEST_F(PlayedGame, StandingsAndFacts) {
+  draws_ = {0, 1, 2};
+  Scoring({"Ľubo", "Mária", "Ján"});
+  Do(Command::Uncover(0));
+  Do(Command::Uncover(1));
+  Do(Command::Pass());                // Ľubo -2
+  Do(Command::Uncover(2));
+  GuessEntry(game_.Now().entry);      // Mária -1 +10 after 3 tiles
+  Do(Command::GoOn());
+  Do(Command::Uncover(7));
+  Do(Command::Undo());
+  GuessEntry(game_.Now().entry);      // Ján +10 before any tile in effect
+  Do(Command::GoOn());
+  LeaveCovered({50});
+  Do(Command::Uncover(50));           // Ľubo -1: the last tile ends the round
+  Do(Command::GoOn());
+  Do(Command::Uncover(3));            // Mária -1, the round still in play
+
+  const QList<Player>& players = game_.Now().players;
+  QList<std::pair<QString, int>> standings;
+  for (const Standing& s : StandingsOf(players)) standings.append({s.name, s.place});
+  EXPECT_EQ(standings, (QList<std::pair<QString, int>>{{"Ján", 1}, {"Mária", 2}, {"Ľubo", 3}}));
+  EXPECT_EQ(Scores(), (std::vector<qint64>{-3, 8, 10}));
+  EXPECT_EQ(FactLines(FactsOf(game_.PlayedRounds()), players),
+            QStringList({"Obrázkov v hre: 3", "Najrýchlejší odhad: Ján (0 políčok)",
+                         "Najviac odkrytých políčok v jednom kole: 3"}));
 }
 
 }  // namespace
