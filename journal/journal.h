@@ -1,0 +1,90 @@
+#pragma once
+// Every game as it is played, kept in an SQLite database by a writer thread of its own. The thread that
+// owns the Journal (the stage's) only queues its writes; reads run on the writer after them.
+//
+// When the journal cannot be kept (another instance writes, a newer program's database, a folder that
+// cannot be written, a write that failed), play goes on without it: Warning is emitted once, at the first
+// write that is not kept, and the journal offers nothing.
+#include <QLockFile>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+#include "journal/location.h"
+#include "journal/opening.h"
+#include "journal/records.h"
+
+namespace journal {
+
+class Writer;
+
+class Journal : public QObject {
+  Q_OBJECT
+public:
+  explicit Journal(const QString& databasePath = DatabasePath(), QObject* parent = nullptr);
+  // Writes everything queued before it goes (a clean exit loses nothing).
+  ~Journal() override;
+
+  // Takes the lock beside the database and opens it; blocks until it is open. Once, at start. The
+  // result's notice, when not empty, is a text to show at once.
+  Opening Open();
+  // Whether games are being written now.
+  bool Writing() const;
+
+  // Begins a game and makes it the current one; its id, 0 when it is not kept.
+  qint64 BeginGame(const GameStart& start);
+  // Makes a game read from the journal the current one again: its commands go on after lastSeq.
+  void ContinueGame(qint64 game, qint64 lastSeq);
+  // Appends a command to the current game (its seq and time are set here); the seq, 0 when not kept.
+  qint64 Record(CommandRecord command);
+  // A phone's seat in the current game; only the token's SHA-256 is written.
+  void PutSeat(const QString& name, const QByteArray& token);
+  void RemoveSeat(const QByteArray& token);
+  // Ends or leaves a game; the current one stops being current.
+  void Finish(qint64 game, Outcome outcome);
+  // The standings of an ended game, derived from its commands.
+  void StoreStandings(qint64 game, const QList<Standing>& standings);
+
+  // Waits until everything queued so far is written; false at the timeout.
+  bool WaitUntilWritten(int timeoutMs);
+  // The last command confirmed as written.
+  Mark LastWritten() const;
+  qint64 CurrentGame() const { return current_; }
+
+  // The newest game of the photo folder when it neither ended nor was left; nothing when the journal
+  // is not kept or cannot be read.
+  std::optional<GameRecord> UnfinishedGame(const QString& photoFolder);
+  std::optional<GameRecord> Game(qint64 id);
+  // A game's commands in order; nothing when they cannot be read.
+  std::optional<QList<CommandRecord>> Commands(qint64 game);
+  QList<Standing> Standings(qint64 game);
+  // A page of the list of games, newest first: those with an id below beforeId (0: from the newest).
+  QList<GameSummary> Games(qint64 beforeId, int count, std::optional<Mode> mode = std::nullopt);
+  // A pragma read on the writer's own connection ("journal_mode", "synchronous").
+  QString WriterPragma(const QString& name);
+
+  static QByteArray TokenHash(const QByteArray& token);
+
+signals:
+  // "Priebeh hry sa nedá ukladať: <cause>." and its kind; at most once per run.
+  void Warning(const QString& text);
+
+private:
+  void Warn(const QString& cause);
+
+  QString path_;
+  QLockFile lock_;
+  std::unique_ptr<Writer> writer_;
+  Availability availability_ = Availability::Unavailable;
+  QString cause_;
+  bool warned_ = false;
+  qint64 nextGame_ = 1;
+  qint64 current_ = 0;
+  qint64 lastSeq_ = 0;
+};
+
+// "Priebeh hry sa nedá ukladať: <cause>."
+QString NotSavedWarning(const QString& cause);
+
+}  // namespace journal

@@ -1,0 +1,12 @@
+#include "journal/location.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace journal {
+
+QString DatabasePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Portrix/portrix.sqlite");
+}
+
+}  // namespace journal
