@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "journal/records.h"
+
 namespace results {
 
 struct PlayerResult {
@@ -19,5 +21,8 @@ struct GameResult {
   // In the order of the standings.
   QList<PlayerResult> players;
 };
+
+// A kept game with the standings stored for it.
+GameResult ResultOf(const journal::GameSummary& game, const QList<journal::Standing>& standings);
 
 }  // namespace results
