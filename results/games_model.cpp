@@ -27,7 +27,9 @@ int GamesModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int GamesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant GamesModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= games_.size() || role != Qt::DisplayRole) return {};
+  if (!index.isValid() || index.row() >= games_.size()) return {};
+  if (role == Qt::TextAlignmentRole && index.column() == Players) return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return {};
   const journal::GameSummary& game = games_[index.row()];
   switch (index.column()) {
     case Date: return PlayedText(game.startedMs);
