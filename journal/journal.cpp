@@ -1,8 +1,6 @@
 #include "journal/journal.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,9 +9,27 @@
 #include <system_error>
 
 #include "data/errors.h"
+#include "journal/command_codec.h"
 #include "journal/writer.h"
 
 namespace journal {
+namespace {
+
+// The cause told when a game begins and the journal is not kept.
+QString CauseNotKept(Availability availability, const QString& cause) {
+  switch (availability) {
+    case Availability::NewerSchema:
+      return QStringLiteral("záznam hier pochádza z novšej verzie programu");
+    case Availability::OtherInstance:
+      return QStringLiteral("program je už raz spustený a hry ukladá ten prvý");
+    case Availability::Unavailable:
+    case Availability::Kept:
+      break;
+  }
+  return cause;
+}
+
+}  // namespace
 
 QString NotSavedWarning(const QString& cause) {
   return QStringLiteral("Priebeh hry sa nedá ukladať: %1.").arg(cause);
@@ -65,20 +81,6 @@ void Journal::Warn(const QString& cause) {
   emit Warning(NotSavedWarning(cause));
 }
 
-// The cause told when a game begins and the journal is not kept.
-static QString CauseNotKept(Availability availability, const QString& cause) {
-  switch (availability) {
-    case Availability::NewerSchema:
-      return QStringLiteral("záznam hier pochádza z novšej verzie programu");
-    case Availability::OtherInstance:
-      return QStringLiteral("program je už raz spustený a hry ukladá ten prvý");
-    case Availability::Unavailable:
-    case Availability::Kept:
-      break;
-  }
-  return cause;
-}
-
 qint64 Journal::BeginGame(const GameStart& start) {
   current_ = 0;
   lastSeq_ = 0;
@@ -113,16 +115,16 @@ qint64 Journal::Record(CommandRecord command) {
   return mark.seq;
 }
 
-void Journal::PutSeat(const QString& name, const QByteArray& token) {
+void Journal::PutSeat(const QString& name, const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, seat = Seat{name, TokenHash(token)}](Store& store) { store.PutSeat(game, seat); });
+  writer_->Enqueue([game, seat = Seat{name, SeatHash(token)}](Store& store) { store.PutSeat(game, seat); });
 }
 
-void Journal::RemoveSeat(const QByteArray& token) {
+void Journal::RemoveSeat(const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, hash = TokenHash(token)](Store& store) { store.RemoveSeat(game, hash); });
+  writer_->Enqueue([game, hash = SeatHash(token)](Store& store) { store.RemoveSeat(game, hash); });
 }
 
 void Journal::Finish(qint64 game, Outcome outcome) {
@@ -175,10 +177,6 @@ QList<GameSummary> Journal::Games(qint64 beforeId, int count, std::optional<Mode
 QString Journal::WriterPragma(const QString& name) {
   if (availability_ != Availability::Kept) return {};
   return writer_->Read<QString>([name](Store& store) { return store.Pragma(name); }).value_or(QString());
-}
-
-QByteArray Journal::TokenHash(const QByteArray& token) {
-  return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
 }  // namespace journal

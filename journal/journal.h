@@ -39,8 +39,8 @@ public:
   // Appends a command to the current game (its seq and time are set here); the seq, 0 when not kept.
   qint64 Record(CommandRecord command);
   // A phone's seat in the current game; only the token's SHA-256 is written.
-  void PutSeat(const QString& name, const QByteArray& token);
-  void RemoveSeat(const QByteArray& token);
+  void PutSeat(const QString& name, const QString& token);
+  void RemoveSeat(const QString& token);
   // Ends or leaves a game; the current one stops being current.
   void Finish(qint64 game, Outcome outcome);
   // The standings of an ended game, derived from its commands.
@@ -63,8 +63,6 @@ public:
   QList<GameSummary> Games(qint64 beforeId, int count, std::optional<Mode> mode = std::nullopt);
   // A pragma read on the writer's own connection ("journal_mode", "synchronous").
   QString WriterPragma(const QString& name);
-
-  static QByteArray TokenHash(const QByteArray& token);
 
 signals:
   // "Priebeh hry sa nedá ukladať: <cause>." and its kind; at most once per run.

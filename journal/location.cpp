@@ -1,6 +1,5 @@
 #include "journal/location.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace journal {

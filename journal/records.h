@@ -39,7 +39,7 @@ struct CommandRecord {
 // A phone's seat: the name and the SHA-256 of its token (the token itself is never kept).
 struct Seat {
   QString name;
-  QByteArray tokenSha256;
+  QString tokenSha256;
   bool operator==(const Seat&) const = default;
 };
 

@@ -117,15 +117,15 @@ void Store::PutSeat(qint64 game, const Seat& seat) {
       "INSERT INTO seats (game, token_sha256, name) VALUES (?, ?, ?) "
       "ON CONFLICT (game, token_sha256) DO UPDATE SET name = excluded.name"));
   query.addBindValue(game);
-  query.addBindValue(QString::fromLatin1(seat.tokenSha256));
+  query.addBindValue(seat.tokenSha256);
   query.addBindValue(seat.name);
   Run(query);
 }
 
-void Store::RemoveSeat(qint64 game, const QByteArray& tokenSha256) {
+void Store::RemoveSeat(qint64 game, const QString& tokenSha256) {
   QSqlQuery query = Prepared(db_, QStringLiteral("DELETE FROM seats WHERE game = ? AND token_sha256 = ?"));
   query.addBindValue(game);
-  query.addBindValue(QString::fromLatin1(tokenSha256));
+  query.addBindValue(tokenSha256);
   Run(query);
 }
 
@@ -161,7 +161,7 @@ std::optional<GameRecord> Store::Game(qint64 id) {
   QSqlQuery seats = Prepared(db_, QStringLiteral("SELECT name, token_sha256 FROM seats WHERE game = ? ORDER BY name"));
   seats.addBindValue(id);
   Run(seats);
-  while (seats.next()) game.seats.append(Seat{seats.value(0).toString(), seats.value(1).toString().toLatin1()});
+  while (seats.next()) game.seats.append(Seat{seats.value(0).toString(), seats.value(1).toString()});
   return game;
 }
 

@@ -20,7 +20,7 @@ public:
   void InsertGame(qint64 id, qint64 startedMs, const GameStart& start);
   void AppendCommand(qint64 game, const CommandRecord& command);
   void PutSeat(qint64 game, const Seat& seat);
-  void RemoveSeat(qint64 game, const QByteArray& tokenSha256);
+  void RemoveSeat(qint64 game, const QString& tokenSha256);
   void SetOutcome(qint64 game, Outcome outcome);
   // Replaces the stored standings of a game.
   void StoreStandings(qint64 game, const QList<Standing>& standings);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "journal/command_codec.h"
 #include "journal/journal.h"
 #include "tests/journal/journal_fixture.h"
 
@@ -36,7 +37,7 @@ TEST(JournalStorage, LivesUnderXdgDataHome) {
 // A game read back after a restart is the game that was written: its start, commands, draws and seats.
 TEST(JournalStorage, GameComesBackAfterARestart) {
   QTemporaryDir dir;
-  const QByteArray token = "token-that-never-reaches-the-disk";
+  const QString token = QStringLiteral("token-that-never-reaches-the-disk");
   qint64 id = 0;
   {
     Journal journal(DatabaseIn(dir));
@@ -46,13 +47,13 @@ TEST(JournalStorage, GameComesBackAfterARestart) {
     EXPECT_EQ(journal.Record(Command(QStringLiteral("start"), -1, QStringLiteral("Anna (png)"))), 1);
     EXPECT_EQ(journal.Record(Command(QStringLiteral("uncover"), 37)), 2);
     journal.PutSeat(QStringLiteral("Žofia"), token);
-    journal.PutSeat(QStringLiteral("Peter"), "other-token");
+    journal.PutSeat(QStringLiteral("Peter"), QStringLiteral("other-token"));
     journal.PutSeat(QStringLiteral("Žofka"), token);  // renamed on the same phone
-    journal.RemoveSeat("other-token");
+    journal.RemoveSeat(QStringLiteral("other-token"));
     EXPECT_EQ(journal.Record(Command(QStringLiteral("guess"))), 3);
   }
   const QByteArray bytes = journal_test::ReadAll(DatabaseIn(dir)) + journal_test::ReadAll(DatabaseIn(dir) + "-wal");
-  EXPECT_FALSE(bytes.contains(token));
+  EXPECT_FALSE(bytes.contains(token.toUtf8()));
 
   Journal journal(DatabaseIn(dir));
   ASSERT_EQ(journal.Open().availability, Availability::Kept);
@@ -65,7 +66,7 @@ TEST(JournalStorage, GameComesBackAfterARestart) {
   EXPECT_EQ(game->start.mode, Mode::Scoring);
   EXPECT_EQ(game->outcome, Outcome::Open);
   EXPECT_GE(game->lastMoveMs, game->startedMs);
-  EXPECT_EQ(game->seats, (QList<journal::Seat>{{QStringLiteral("Žofka"), Journal::TokenHash(token)}}));
+  EXPECT_EQ(game->seats, (QList<journal::Seat>{{QStringLiteral("Žofka"), journal::SeatHash(token)}}));
 
   const std::optional<QList<journal::CommandRecord>> commands = journal.Commands(id);
   ASSERT_TRUE(commands);

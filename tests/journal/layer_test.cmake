@@ -1,0 +1,37 @@
+# The journal is a layer above the game model and below the windows: no file of journal/ includes a header
+# of Qt Gui or Qt Widgets (by its bare name <QImage> or by its module <QtGui/...>), nor one of our folders
+# other than data/, game/ and journal/. Fails naming each such line.
+# Usage: cmake -D SOURCE_DIR=<journal folder> -D GUI_INCLUDE=<Qt Gui header folder>
+#              -D WIDGETS_INCLUDE=<Qt Widgets header folder> -P layer_test.cmake
+cmake_policy(SET CMP0057 NEW)
+set(forbidden "")
+foreach(folder IN ITEMS "${GUI_INCLUDE}" "${WIDGETS_INCLUDE}")
+  file(GLOB headers RELATIVE "${folder}" "${folder}/Q*")
+  list(LENGTH headers count)
+  if(count LESS 50)
+    message(FATAL_ERROR "found only ${count} headers in ${folder}: the check would see nothing")
+  endif()
+  list(APPEND forbidden ${headers})
+endforeach()
+
+set(failures "")
+file(GLOB_RECURSE sources "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources in ${SOURCE_DIR}: the check would see nothing")
+endif()
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+    if(header MATCHES "^Qt(Gui|Widgets)/" OR header IN_LIST forbidden)
+      string(APPEND failures "\n  ${source}: ${line}")
+    elseif(header MATCHES "^[a-z_]+/" AND NOT header MATCHES "^(data|game|journal)/")
+      string(APPEND failures "\n  ${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "journal/ reaches past its layer:${failures}")
+endif()
+message(STATUS "checked ${SOURCE_DIR}: Qt Core and Sql, data/ and game/ only")
