@@ -33,6 +33,12 @@ QString PlaceText(int place, int players, qint64 score) {
   return QStringLiteral("%1. miesto z %2 – %3 %4").arg(place).arg(players).arg(score).arg(PointsWord(score));
 }
 
+QString StandingText(const Standing& standing) {
+  return QStringLiteral("%1. %2 – %3 %4")
+      .arg(QString::number(standing.place), standing.name, QString::number(standing.score),
+           PointsWord(standing.score));
+}
+
 GameFacts FactsOf(const std::vector<RoundSummary>& rounds) {
   GameFacts facts;
   for (const RoundSummary& round : rounds) {

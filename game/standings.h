@@ -30,6 +30,8 @@ QString TilesWord(qint64 count);
 
 // "2. miesto z 5 – 23 bodov"
 QString PlaceText(int place, int players, qint64 score);
+// A line of the list, whole for a screen reader: "1. Jana – 23 bodov".
+QString StandingText(const Standing& standing);
 
 struct GameFacts {
   int pictures = 0;       // rounds that ended, by a right guess or by the last tile

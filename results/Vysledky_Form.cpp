@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "game/standings.h"
 #include "journal/journal.h"
 #include "kit/events.h"
 #include "kit/open_dialog.h"
 #include "results/csv_export.h"
 #include "results/games_model.h"
+#include "results/kept_game.h"
 
 namespace {
 
@@ -49,6 +49,8 @@ TVysledky::TVysledky(journal::Journal* journal) : journal_(journal) {
   VysledkyNadpis->setTextFormat(Qt::PlainText);
   VysledkyPoradie = Named(new QListWidget(this), "VysledkyPoradie");
   VysledkyPoradie->setAccessibleName(QStringLiteral("Poradie"));
+  VysledkyFakty = Named(new QLabel(this), "VysledkyFakty");
+  VysledkyFakty->setTextFormat(Qt::PlainText);
   VysledkyExport = Named(new QPushButton(QStringLiteral("Uložiť ako CSV…"), this), "VysledkyExport");
   SaveDialog1 = new kit::SaveDialog(this, QStringLiteral("SaveDialog1"), QStringLiteral("Tabuľka CSV|*.csv"),
                                     QStringLiteral("csv"));
@@ -60,6 +62,7 @@ TVysledky::TVysledky(journal::Journal* journal) : journal_(journal) {
   layout->addWidget(VysledkyZoznam, 3);
   layout->addWidget(VysledkyNadpis);
   layout->addWidget(VysledkyPoradie, 2);
+  layout->addWidget(VysledkyFakty);
   layout->addLayout(buttons);
   resize(760, 560);
 
@@ -83,15 +86,15 @@ void TVysledky::ShowStandings() {
   const QModelIndex current = VysledkyZoznam->currentIndex();
   if (!current.isValid()) {
     VysledkyNadpis->clear();
+    VysledkyFakty->clear();
     return;
   }
   const journal::GameSummary& game = Games->Summary(current.row());
   VysledkyNadpis->setText(results::GameName(game.gameFile) + QStringLiteral(", ") + results::PlayedText(game.startedMs));
+  const results::KeptGame kept = results::ReadKeptGame(*journal_, game.id);
   // Each row reads whole to a screen reader: the place, the name and the score.
-  for (const journal::Standing& standing : journal_->Standings(game.id))
-    VysledkyPoradie->addItem(QStringLiteral("%1. %2 – %3 %4")
-                                 .arg(QString::number(standing.place), standing.name, QString::number(standing.score),
-                                      game::PointsWord(standing.score)));
+  for (const game::Standing& standing : kept.standings) VysledkyPoradie->addItem(game::StandingText(standing));
+  VysledkyFakty->setText(kept.facts.join(u'\n'));
 }
 
 QList<int> TVysledky::ChosenRows() {
@@ -110,7 +113,7 @@ void TVysledky::VysledkyExportClick() {
   QList<results::GameResult> chosen;
   for (int row : ChosenRows()) {
     const journal::GameSummary& game = Games->Summary(row);
-    chosen.append(results::ResultOf(game, journal_->Standings(game.id)));
+    chosen.append(results::ResultOf(game, results::ReadKeptGame(*journal_, game.id).standings));
   }
   results::SaveCsv(SaveDialog1->FileName, chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The window "Výsledky hier": every kept scoring game, newest first, and the standings of the one
-// selected; the selected games (or all) saved as a CSV file for a spreadsheet.
+// The window "Výsledky hier": every kept scoring game, newest first, and the standings and facts of the
+// one selected; the selected games (or all) saved as a CSV file for a spreadsheet.
 #include <QWidget>
 
 class QLabel;
@@ -27,6 +27,7 @@ public:
   QTreeView* VysledkyZoznam;
   QLabel* VysledkyNadpis;
   QListWidget* VysledkyPoradie;
+  QLabel* VysledkyFakty;
   QPushButton* VysledkyExport;
   kit::SaveDialog* SaveDialog1;
   results::GamesModel* Games;

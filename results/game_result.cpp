@@ -4,9 +4,9 @@
 
 namespace results {
 
-GameResult ResultOf(const journal::GameSummary& game, const QList<journal::Standing>& standings) {
+GameResult ResultOf(const journal::GameSummary& game, const QList<game::Standing>& standings) {
   GameResult result{QDateTime::fromMSecsSinceEpoch(game.startedMs), GameName(game.gameFile), {}};
-  for (const journal::Standing& standing : standings) result.players.append({standing.name, standing.score, standing.place});
+  for (const game::Standing& standing : standings) result.players.append({standing.name, standing.score, standing.place});
   return result;
 }
 

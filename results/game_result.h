@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "game/standings.h"
 #include "journal/records.h"
 
 namespace results {
@@ -22,7 +23,7 @@ struct GameResult {
   QList<PlayerResult> players;
 };
 
-// A kept game with the standings stored for it.
-GameResult ResultOf(const journal::GameSummary& game, const QList<journal::Standing>& standings);
+// A kept game of the list with its standings.
+GameResult ResultOf(const journal::GameSummary& game, const QList<game::Standing>& standings);
 
 }  // namespace results

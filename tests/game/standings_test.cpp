@@ -72,6 +72,7 @@ TEST(Standings, SlovakAgreementAfterNumbers) {
   EXPECT_EQ(PlaceText(2, 5, 23), QStringLiteral("2. miesto z 5 – 23 bodov"));
   EXPECT_EQ(PlaceText(1, 1, 1), QStringLiteral("1. miesto z 1 – 1 bod"));
   EXPECT_EQ(PlaceText(3, 3, -3), QStringLiteral("3. miesto z 3 – -3 body"));
+  EXPECT_EQ(StandingText({0, QStringLiteral("%2 Jana"), 21, 1}), QStringLiteral("1. %2 Jana – 21 bodov"));
 }
 
 RoundSummary Round(RoundEnd end, int uncovered, int guessedBy = -1, int tilesBeforeGuess = -1) {
