@@ -1,11 +1,12 @@
 // The window "Výsledky hier" over a journal of 5 000 ended scoring games of four players each: opening it
-// (the window made, the newest page of games read, the first game's standings shown) against reading the
-// 5 000 rows of the list alone from the same journal.
+// (the window made, the newest page of games read, the newest game's standings shown and its commands
+// replayed for its facts) against reading the 5 000 rows of the list alone from the same journal.
 //
 // Reading the result: the line that starts with "=" at the end gives the ratio beside its goal.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "game/game.h"
+#include "journal/command_codec.h"
 #include "journal/journal.h"
 #include "results/Vysledky_Form.h"
 #include "results/games_model.h"
@@ -23,6 +26,23 @@ namespace {
 constexpr int kGames = 5000;
 
 journal::Journal* kept = nullptr;
+
+// Ten rounds of the newest game played through the model and recorded, as the stage records them.
+void RecordRounds(journal::Journal& journal, const journal::GameStart& start) {
+  game::Game live([](int count) { return count - 1; });
+  QObject::connect(&live, &game::Game::Completed, [&journal](const game::Command& command) {
+    if (journal::Journaled(command)) journal.Record(journal::Encode(command));
+  });
+  live.Run(game::Command::OpenForScoring(start.gameFile, start.entries));
+  for (const QString& player : start.players) live.Run(game::Command::AddPlayer(player));
+  live.Run(game::Command::StartPlay());
+  for (int round = 0; round < 10; ++round) {
+    for (int tile = 0; tile < 8; ++tile) live.Run(game::Command::Uncover(tile * 11));
+    live.Run(game::Command::SelectGuess(int(live.Now().guesses.indexOf(live.Now().entry))));
+    live.Run(game::Command::Guess());
+    live.Run(game::Command::GoOn());
+  }
+}
 
 // Every game ended, with its standings stored as the end of a game stores them.
 void FillJournal(journal::Journal& journal) {
@@ -36,6 +56,7 @@ void FillJournal(journal::Journal& journal) {
     start.fileSha256 = QByteArray(64, 'a');
     start.players = players;
     const qint64 id = journal.BeginGame(start);
+    if (g == kGames - 1) RecordRounds(journal, start);
     QList<journal::Standing> standings;
     for (int p = 0; p < players.size(); ++p) standings.append({players[p], 40 - 9 * p + g % 7, p + 1});
     journal.StoreStandings(id, standings);
@@ -58,6 +79,8 @@ void BM_OpenWindow(benchmark::State& state) {
     window->ShowWindow();
     QApplication::processEvents();
     if (window->Games->rowCount() == 0) state.SkipWithError("no games listed");
+    if (!window->VysledkyFakty->text().contains(QStringLiteral("Obrázkov v hre: 10")))
+      state.SkipWithError("the newest game's commands did not replay");
     state.PauseTiming();
     window.reset();
     QApplication::processEvents();
