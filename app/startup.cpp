@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,9 +10,11 @@
 
 #include "about/OPrograme_Form.h"
 #include "about/program_icon.h"
+#include "app/first_start.h"
 #include "editor/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "data/errors.h"
+#include "data/game_file.h"
 #include "kit/application.h"
 #include "kit/guard.h"
 #include "kit/text.h"
@@ -48,6 +51,10 @@ void Start(const QStringList& arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   // Before the editor fixes the photo folder from the working folder.
   if (line.desktop) kit::Guard(UseDesktopFolder);
+  kit::Guard([] {
+    SetPhotoFolder();
+    GiveDemo(DemoFolderBeside(QCoreApplication::applicationDirPath()), PhotoFolder);
+  });
   QGuiApplication::setWindowIcon(ProgramWindowIcon());
   kit::CreateForm(Main);
   kit::CreateForm(Nova);

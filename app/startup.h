@@ -19,7 +19,8 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // Makes ~/Portrix the working folder, creating it when missing. Raises IoError.
 void UseDesktopFolder();
 
-// Follows the command line (the working folder first, since the photo folder is fixed from it), creates
+// Follows the command line (the working folder first, since the photo folder is fixed from it), gives a
+// photo folder that does not exist yet the demo game installed beside the program, creates
 // the four windows once each, in order, shows the game window borderless and maximised, and then opens
 // the file given, if any; a file that cannot be opened is told in a message and the window stays empty.
 void Start(const QStringList& arguments = {});

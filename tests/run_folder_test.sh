@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The folder that ./run plays in, prepared by scripts/games_folder against a project of its own in a
-# temporary folder: a fresh one gets the demo game; an old play/fotky/ is moved to games/fotky/ with
-# every file intact; a second run changes nothing; a play/fotky/ beside an existing games/fotky/ is
-# kept under a free name, never over anything.
+# temporary folder: a fresh one is made empty (the program's first start gives it the demo); an old
+# play/fotky/ is moved to games/fotky/ with every file intact; a second run changes nothing; a
+# play/fotky/ beside an existing games/fotky/ is kept under a free name, never over anything.
 set -euo pipefail
 script=$1
 
@@ -31,11 +31,11 @@ fill_photos() {
   printf 'older' >"$1/staré/Ján.png"
 }
 
-echo "== fresh: the demo game is copied"
+echo "== fresh: games/ is made, the photo folder is left to the program's first start"
 root=$(new_project fresh)
 "$script" "$root" >/dev/null
-[ "$(contents "$root/games/fotky")" = "$(contents "$root/demo")" ] || fail "fresh games/fotky is not the demo"
-[ -z "$(find "$root/games" -mindepth 1 -maxdepth 1 -name '.fotky.*')" ] || fail "a temporary folder was left"
+[ -d "$root/games" ] || fail "games/ was not made"
+[ -z "$(find "$root/games" -mindepth 1)" ] || fail "a fresh games/ is not empty"
 
 echo "== old play/fotky: moved with its files intact, no demo added"
 root=$(new_project moved)

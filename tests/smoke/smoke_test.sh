@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server (Xvfb), waits for its window, checks that it fills the
-# screen, then ends it through its own menu: "Hra", then "Ukončiť program" (the last item).
+# Starts the real program in a real X server (Xvfb) in a fresh folder, waits for its window, checks that
+# it fills the screen and that the first start gave the folder the demo game from beside the program,
+# then ends it through its own menu: "Hra", then "Ukončiť program" (the last item).
 set -euo pipefail
 program=$1
 
@@ -40,6 +41,7 @@ for _ in $(seq 200); do
 done
 [ -n "$window" ] || { echo "smoke: no window named Portrix appeared"; cat "$work/program.log"; exit 1; }
 echo "smoke: window $window appeared"
+[ -f "$work/play/fotky/Ukážka.pxg" ] || { echo "smoke: the first start did not give fotky/ the demo game"; exit 1; }
 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
