@@ -115,6 +115,13 @@ int main(int argc, char** argv) {
       {"wrong", Render(0.6, {{0, 0.26, 233, 220, 0, 3}, {0.28, 0.32, 185, 165, 0.2, 3}})},
       // A pass: two soft notes falling.
       {"pass", Render(0.36, {{0, 0.17, 660, 660, 0.08, 0}, {0.16, 0.2, 494, 494, 0.1, 0}})},
+      // The end of a game: three quick notes up to a long, bright major chord.
+      {"fanfare", Render(1.3, {{0, 0.12, 523, 523, 0.12, 1},
+                               {0.11, 0.12, 659, 659, 0.12, 1},
+                               {0.22, 0.12, 784, 784, 0.12, 1},
+                               {0.33, 0.97, 659, 659, 0.45, 1},
+                               {0.33, 0.97, 784, 784, 0.45, 1},
+                               {0.33, 0.97, 1047, 1047, 0.45, 1}})},
   };
   for (const auto& sound : sounds)
     if (!Write(folder + "/" + sound.name + ".wav", sound.samples)) return 1;

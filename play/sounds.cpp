@@ -20,6 +20,8 @@ Sounds::Sounds(TMain* window) : QObject(window), on_(kit::Settings().value(kSoun
     effect->setSource(QUrl(SourceOf(event)));
     effects_.emplace(event, effect);
   }
+  fanfare_ = new QSoundEffect(this);
+  fanfare_->setSource(QUrl(FanfareSource()));
   connect(window, &TMain::Played, this, &Sounds::Play);
 }
 
@@ -27,8 +29,10 @@ void Sounds::SetOn(bool on) {
   on_ = on;
   kit::Settings().setValue(kSoundsKey, on);
   // A sound under way stops at once when the host turns them off.
-  if (!on)
+  if (!on) {
     for (auto& [event, effect] : effects_) effect->stop();
+    fanfare_->stop();
+  }
 }
 
 QString Sounds::SourceOf(TMain::PlayEvent event) {
@@ -50,4 +54,10 @@ void Sounds::Play(TMain::PlayEvent event) {
   // Asynchronous: a missing or broken device fails inside the effect, never here.
   found->second->play();
   emit Started(event);
+}
+
+void Sounds::PlayFanfare() {
+  if (!on_) return;
+  fanfare_->play();
+  emit FanfareStarted();
 }

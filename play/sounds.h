@@ -1,7 +1,7 @@
 #pragma once
 // The room hears the game: a short sound for a tile, a right and a wrong guess, a pass, the whole
-// picture and a new round. Played with Qt Multimedia and never waited for: without a sound server or
-// device (tests, CI) or with a broken one, play goes on silently and nothing is shown.
+// picture, a new round and the end of a game. Played with Qt Multimedia and never waited for: without a
+// sound server or device (tests, CI) or with a broken one, play goes on silently and nothing is shown.
 #include <QObject>
 #include <QString>
 #include <map>
@@ -24,13 +24,19 @@ public:
   // The sound of an event as a Qt resource ("qrc:/sounds/tile.wav"); empty for an event without one.
   static QString SourceOf(TMain::PlayEvent event);
 
+  // The fanfare that comes with the standings at the end of a game, while the sounds are on.
+  void PlayFanfare();
+  static QString FanfareSource() { return QStringLiteral("qrc:/sounds/fanfare.wav"); }
+
 signals:
   // A sound was asked to play; the device may still stay silent.
   void Started(TMain::PlayEvent event);
+  void FanfareStarted();
 
 private:
   void Play(TMain::PlayEvent event);
 
   std::map<TMain::PlayEvent, QSoundEffect*> effects_;
+  QSoundEffect* fanfare_;
   bool on_;
 };

@@ -1,6 +1,6 @@
-// The game's sounds: one for each event of play while they are on, none while off, turned off and on by
-// the menu and by M in both windows, remembered; the files are short, even 16-bit PCM; and without a
-// sound device (as here) nothing is shown and nothing waits.
+// The game's sounds: one for each event of play and the fanfare while they are on, none while off, turned
+// off and on by the menu and by M in both windows, remembered; the files are short, even 16-bit PCM; and
+// without a sound device (as here) nothing is shown and nothing waits.
 #include <QAction>
 #include <QFile>
 #include <QSignalSpy>
@@ -63,8 +63,9 @@ Wave ReadWave(const QString& source) {
 // A sound that is long, clipped, of another format or louder than the rest spoils the room's evening.
 TEST_F(SoundsTest, FilesAreShortEvenPcm) {
   double quietest = 1, loudest = 0;
-  for (Event event : kSounding) {
-    const QString source = Sounds::SourceOf(event);
+  QStringList sources = {Sounds::FanfareSource()};
+  for (Event event : kSounding) sources << Sounds::SourceOf(event);
+  for (const QString& source : sources) {
     SCOPED_TRACE(source.toStdString());
     const Wave wave = ReadWave(source);
     EXPECT_EQ(wave.format, 1);
@@ -117,13 +118,14 @@ TEST_F(SoundsTest, EachEventOfPlaySounds) {
       if (r * c < 100) Tile(r, c)->hide();
   ClickTile(10, 10);
   EXPECT_EQ(heard(), QList<Event>({Event::RoundStarted, Event::PictureUncovered}));
-  EXPECT_EQ(Main->Sound->findChildren<QSoundEffect*>().size(), 6);
+  EXPECT_EQ(Main->Sound->findChildren<QSoundEffect*>().size(), 7) << "six events and the fanfare";
 }
 
 // M and the menu item turn the sounds off and on from either window, the choice outlives the program,
 // and M in the guess list still finds an entry instead.
 TEST_F(SoundsTest, OffAndOnByMenuAndKeyRemembered) {
   QSignalSpy started(Main->Sound, &Sounds::Started);
+  QSignalSpy fanfare(Main->Sound, &Sounds::FanfareStarted);
   const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (png)"});
   StartScoring(game, {"A"});
   ASSERT_TRUE(Main->Zvuky1->isChecked());
@@ -132,14 +134,17 @@ TEST_F(SoundsTest, OffAndOnByMenuAndKeyRemembered) {
   Main->Zvuky1->trigger();
   EXPECT_FALSE(Main->Sound->On());
   ClickTile(1, 1);
-  EXPECT_EQ(started.size(), 0) << "a sound while they are off";
+  Main->Sound->PlayFanfare();
+  EXPECT_EQ(started.size() + fanfare.size(), 0) << "a sound while they are off";
   EXPECT_FALSE(kit::Settings().value("Main/Zvuky").toBool());
 
   QTest::keyClick(Main->Button1, Qt::Key_M);
   EXPECT_TRUE(Main->Zvuky1->isChecked());
   EXPECT_TRUE(Main->Sound->On());
   ClickTile(1, 2);
+  Main->Sound->PlayFanfare();
   EXPECT_EQ(started.size(), 1);
+  EXPECT_EQ(fanfare.size(), 1);
 
   PressF5();
   QTest::keyClick(Console()->KonzolaNahlad, Qt::Key_M);
