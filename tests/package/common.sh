@@ -59,6 +59,20 @@ expect_no_message() {
   [ "$count" -eq 1 ] || fail "$1: $count windows named Portrix, a message box among them"
 }
 
+# Polls a condition (a command) for up to 20 seconds; fails with the text when it never holds.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    if "$@"; then return 0; fi
+    sleep 0.2
+  done
+  fail "$what"
+}
+
+# Whether a viewable window of the program has exactly this name.
+shows_window() { [ -n "$(xdotool search --all --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null)" ]; }
+
 # The number of different pixel values in the window: a photograph has thousands, covered tiles few.
 window_colours() {
   xwd -silent -id "$window" | od -An -v -tx4 -w4 | sort -u | wc -l

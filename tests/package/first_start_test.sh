@@ -37,22 +37,29 @@ program_pid=$!
 wait_for_window
 sleep 1
 # "Hra" at the menu bar's left, its first item "Hrať novú hru", in that "Kufor" below "Bodovanie"; the
-# open dialog starts in the photo folder.
+# open dialog "Otvoriť" starts in the photo folder.
 xdotool mousemove --sync 15 8 click 1
 sleep 0.5
 xdotool key Down Right Down Return
+wait_for "no open dialog after Hra, Hrať novú hru, Kufor" shows_window Otvoriť
+# From the name box back to the list of files, where the demo game is the only one; it lists the folder
+# in the background, so the choice is made again while the dialog stays.
 sleep 1
-xdotool type --delay 20 "Ukážka.pxg"
-xdotool key Return
+xdotool key shift+Tab
+for _ in $(seq 5); do
+  shows_window Otvoriť || break
+  xdotool key Down space Return
+  sleep 2
+done
+! shows_window Otvoriť || fail "the open dialog stayed"
 sleep 1
 expect_no_message "the demo game opened"
 xdotool mousemove --sync 512 400
 covered=$(window_colours)
 # O uncovers the whole picture; a photograph shows many more colours than its cover tiles.
 xdotool key o
-sleep 1
-uncovered=$(window_colours)
-[ "$uncovered" -gt $((covered * 3)) ] || fail "no photograph after O: $covered colours covered, $uncovered uncovered"
+uncovered_shows() { uncovered=$(window_colours); [ "$uncovered" -gt $((covered * 3)) ]; }
+wait_for "no photograph after O: $covered colours covered" uncovered_shows
 xdotool key Next
 sleep 1
 xdotool key o
