@@ -9,17 +9,16 @@
 
 #include "about/OPrograme_Form.h"
 #include "about/program_icon.h"
-#include "editor/Nazov_Form.h"
+#include "kit/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "data/errors.h"
+#include "data/game_file.h"
 #include "kit/application.h"
 #include "kit/guard.h"
 #include "kit/text.h"
 #include "kit/events.h"
 #include "phones/Mobily_Form.h"
-#include "phones/room.h"
 #include "play/Main_Form.h"
-#include "play/console.h"
 
 namespace app {
 
@@ -49,17 +48,19 @@ void Start(const QStringList& arguments) {
   // Before the editor fixes the photo folder from the working folder.
   if (line.desktop) kit::Guard(UseDesktopFolder);
   QGuiApplication::setWindowIcon(ProgramWindowIcon());
+  // Once, before any window: the stage and the editor both read it.
+  SetPhotoFolder();
   kit::CreateForm(Main);
   kit::CreateForm(Nova);
   // The editor offers to shrink a photograph that would not fit the picture area of scoring play.
   Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
-  kit::CreateForm(Mobily);
+  Mobily = new TMobily(Main->Game);
   kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
-  // The first buzzer of a picture shows on the host's console as well as on the stage.
-  QObject::connect(Mobily->Room, &phones::Room::Buzzed, Main->Konzola,
-                   [](const QString& name) { Main->Konzola->ShowBuzz(name); });
+  Main->NewGame = [] { Nova->NewGame(); };
+  Main->ChangeGame = [](const QString& game) { Nova->ChangeGame(game); };
+  Main->ShowAbout = [] { OPrograme->ShowModal(); };
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();

@@ -12,7 +12,7 @@
 #include "kit/panel.h"
 #include "kit/string_grid.h"
 #include "phones/Mobily_Form.h"
-#include "phones/buzz_banner.h"
+#include "play/buzz_banner.h"
 #include "phones/room.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
@@ -134,7 +134,7 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
 
   // Fero guesses wrong; while the stage's message box waits, phones are told so and their moves do nothing.
   const QStringList entries = Main->ListBox1->Items();
-  const int wrong = entries.indexOf(entries[0] == CurrentEntry ? entries[1] : entries[0]);
+  const int wrong = entries.indexOf(entries[0] == CurrentEntry() ? entries[1] : entries[0]);
   fero->Send({{"t", "pick"}, {"i", wrong}, {"entry", entries[wrong]}});
   ASSERT_TRUE(QTest::qWaitFor([] { return Main->Button1->isEnabled(); }, 5000));
   EXPECT_TRUE(refused(*fero, {{"t", "pick"}, {"i", wrong}, {"entry", "Niekto (png)"}}));
@@ -154,12 +154,12 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
   EXPECT_EQ(score(2), "-7");
 
   const QStringList framesInPlay = jano->Frames() + fero->Frames();
-  const int right = entries.indexOf(CurrentEntry);
-  jano->Send({{"t", "pick"}, {"i", right}, {"entry", CurrentEntry}});
+  const int right = entries.indexOf(CurrentEntry());
+  jano->Send({{"t", "pick"}, {"i", right}, {"entry", CurrentEntry()}});
   jano->Send({{"t", "guess"}});
   const QJsonObject over = fero->StateWhere([](const QJsonObject& s) { return Game(s).value("over").toBool(); });
   ASSERT_FALSE(over.isEmpty());
-  EXPECT_EQ(Game(over).value("answer").toString(), CurrentEntry);
+  EXPECT_EQ(Game(over).value("answer").toString(), CurrentEntry());
   EXPECT_EQ(Game(over).value("scores").toArray()[0].toObject().value("round").toString(), "9");
   EXPECT_EQ(score(1), "9");
 
@@ -363,8 +363,8 @@ TEST_F(PhonesTest, TheBuzzerTellsWhoWasFirst) {
   EXPECT_TRUE(buzz(*fero, 1));
   jano->Send({{"t", "buzz"}});
   EXPECT_TRUE(buzz(*jano, 2));
-  EXPECT_TRUE(room_->Banner()->Up());
-  EXPECT_EQ(room_->Banner()->Text(), "Fero");
+  EXPECT_TRUE(Main->Buzzer->Up());
+  EXPECT_EQ(Main->Buzzer->Text(), "Fero");
   // The host's console tells it as well.
   const QLabel* console = Main->Konzola->KonzolaViem;
   EXPECT_TRUE(console->isVisibleTo(Main->Konzola));
@@ -379,7 +379,7 @@ TEST_F(PhonesTest, TheBuzzerTellsWhoWasFirst) {
   EXPECT_TRUE(buzz(*jano, 0));
   jano->Send({{"t", "buzz"}});
   EXPECT_TRUE(buzz(*jano, 1));
-  EXPECT_EQ(room_->Banner()->Text(), "Jano");
+  EXPECT_EQ(Main->Buzzer->Text(), "Jano");
   EXPECT_EQ(console->text(), "Viem!: Jano");
 }
 
