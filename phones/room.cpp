@@ -49,6 +49,8 @@ Room::Room(game::Game* game, QObject* parent, int maxSeats) : QObject(parent), g
   connect(game_, &game::Game::Played, this, &Room::Played);
   scoresRound_ = game_->Now().rounds;
   roundStartScores_ = Scores(game_->Now());
+  entries_ = game_->Now().guesses;
+  modal_ = game_->Now().hostModal;
 }
 
 Room::~Room() = default;
@@ -76,7 +78,6 @@ Room::Joined Room::Join(const QString& code, const QString& typed) {
   seats_.append(seat);
   game_->Run(game::Command::TakeSeat(seat.token, seat.name));
   emit SeatsChanged();
-  ScheduleChanged();
   return {seat.token, {}};
 }
 
@@ -154,6 +155,14 @@ void Room::GameChanged() {
     buzzers_ = state.buzzers;
     emit SeatsChanged();
   }
+  if (entries_ != state.guesses) {
+    entries_ = state.guesses;
+    emit EntriesChanged();
+  }
+  if (modal_ != state.hostModal) {
+    modal_ = state.hostModal;
+    emit ModalChanged();
+  }
   ScheduleChanged();
 }
 
@@ -162,6 +171,13 @@ void Room::ScheduleChanged() {
   changePending_ = true;
   QTimer::singleShot(0, this, [this] {
     changePending_ = false;
+    // What any phone is shown: the game's part, and the seats' places among the players and buzzers.
+    QByteArray seen = GameState();
+    const game::State& state = game_->Now();
+    for (const game::Player& player : state.players) seen += ' ' + player.seat.toLatin1();
+    seen += '|' + state.buzzers.join(u' ').toLatin1();
+    if (seen == sent_) return;
+    sent_ = std::move(seen);
     emit Changed();
   });
 }
@@ -171,25 +187,25 @@ QByteArray Room::GameState() const {
   QJsonObject state;
   const bool play = s.mode == game::Mode::ScoringPlay;
   state[QStringLiteral("mode")] = QString::fromLatin1(ModeName(s.mode));
-  state[QStringLiteral("modal")] = s.hostModal;
   QStringList names;
   for (const game::Player& player : s.players) names << player.name;
   state[QStringLiteral("players")] = QJsonArray::fromStringList(names);
   if (play) {
     state[QStringLiteral("turn")] = s.turn;
+    // Beside the players' names, in their order: each score, and what this round made of it.
     QJsonArray scores;
+    QJsonArray round;
     for (int i = 0; i < s.players.size(); ++i) {
       const qint64 start = i < roundStartScores_.size() ? roundStartScores_[i] : 0;
-      scores.append(QJsonObject{{QStringLiteral("name"), s.players[i].name},
-                                {QStringLiteral("score"), QString::number(s.players[i].score)},
-                                {QStringLiteral("round"), QString::number(s.players[i].score - start)}});
+      scores.append(double(s.players[i].score));
+      round.append(double(s.players[i].score - start));
     }
     state[QStringLiteral("scores")] = scores;
+    state[QStringLiteral("round")] = round;
     QString tiles(game::kTiles, u'0');
     for (int i = 0; i < game::kTiles; ++i)
       if (s.covered[i]) tiles[i] = u'1';
     state[QStringLiteral("tiles")] = tiles;
-    state[QStringLiteral("entries")] = QJsonArray::fromStringList(s.guesses);
     state[QStringLiteral("guess")] = s.guess;
     state[QStringLiteral("canGuess")] = s.guess >= 0;
     state[QStringLiteral("canPass")] = s.canPass;
@@ -203,6 +219,17 @@ QByteArray Room::GameState() const {
     state[QStringLiteral("buzzFirst")] = first ? first->name : QString();
   }
   return QJsonDocument(state).toJson(QJsonDocument::Compact);
+}
+
+QByteArray Room::EntriesMessage() const {
+  const QJsonObject message{{QStringLiteral("t"), QStringLiteral("entries")},
+                            {QStringLiteral("entries"), QJsonArray::fromStringList(game_->Now().guesses)}};
+  return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QByteArray Room::ModalMessage() const {
+  const QJsonObject message{{QStringLiteral("t"), QStringLiteral("modal")}, {QStringLiteral("on"), game_->Now().hostModal}};
+  return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
 QByteArray Room::SeatState(const QString& token) const {

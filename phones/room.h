@@ -57,14 +57,24 @@ public:
   void Act(const QString& token, const QJsonObject& message);
 
   // The state of the game as the phones see it, the same for every phone: never the picture and,
-  // until the round is over, nothing that tells which entry is the answer.
+  // until the round is over, nothing that tells which entry is the answer. The guess list and the
+  // host's modal window travel in messages of their own.
   QByteArray GameState() const;
+  // {"t":"entries"}: the guess list, sent when a phone joins and when a game is opened.
+  QByteArray EntriesMessage() const;
+  // {"t":"modal"}: whether the host must answer a window on the stage first.
+  QByteArray ModalMessage() const;
   // What differs from phone to phone.
   QByteArray SeatState(const QString& token) const;
 
 signals:
-  // The game state changed; coalesced, so a step of the game sends one state.
+  // The game state the phones see changed; coalesced, so a step of the game sends one state, and a
+  // command that changed nothing the phones see sends none.
   void Changed();
+  // The guess list changed (a game was opened).
+  void EntriesChanged();
+  // A window on the stage opened or closed.
+  void ModalChanged();
   // The seats, their names, away marks or the buzzer order changed.
   void SeatsChanged();
   // A move did nothing; that seat's phone is to be sent the state again.
@@ -89,6 +99,9 @@ private:
   QList<qint64> roundStartScores_;
   int scoresRound_ = -1;
   bool changePending_ = false;
+  QByteArray sent_;       // what the phones were shown last
+  QStringList entries_;   // the guess list they were told
+  bool modal_ = false;
 };
 
 // The name a phone typed, cleaned as the name prompt cleans pasted text.

@@ -141,7 +141,7 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
   bool modalShown = false;
   Expect([&](QWidget* box) {
     fero->Send({{"t", "tile"}, {"r", 2}, {"c", 2}});
-    modalShown = !jano->StateWhere([](const QJsonObject& s) { return Game(s).value("modal").toBool(); }).isEmpty();
+    modalShown = !jano->Next([](const QJsonObject& m) { return m.value("t") == "modal" && m.value("on").toBool(); }).isEmpty();
     QTest::qWait(200);
     EXPECT_TRUE(kit::Visible(Tile(2, 2)));
     AcceptMessage()(box);
@@ -160,16 +160,65 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
   const QJsonObject over = fero->StateWhere([](const QJsonObject& s) { return Game(s).value("over").toBool(); });
   ASSERT_FALSE(over.isEmpty());
   EXPECT_EQ(Game(over).value("answer").toString(), CurrentEntry());
-  EXPECT_EQ(Game(over).value("scores").toArray()[0].toObject().value("round").toString(), "9");
+  EXPECT_EQ(Game(over).value("round").toArray()[0].toInt(), 9);
   EXPECT_EQ(score(1), "9");
 
   for (const QString& frame : framesInPlay) {
-    QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
-    QJsonObject game = message.value("game").toObject();
-    game.remove("entries");
-    message["game"] = game;
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    // The guess list names every entry, the answer among them, as the stage's list does.
+    if (message.value("t") == "entries") continue;
     const QString rest = QString::fromUtf8(QJsonDocument(message).toJson());
     for (const char* name : {"Adam", "Eva", "Zuzana"}) EXPECT_FALSE(rest.contains(name)) << frame.toStdString();
+  }
+}
+
+// The guess list comes when a phone joins and when a game is opened, never with a state; a state of
+// eight players with names of 30 letters stays within 1 KB; a wrong guess sends one state, with the
+// points charged and the turn passed, and the stage's message box travels as a message of its own.
+TEST_F(PhonesTest, StatesAreSmallWholeAndWithoutTheGuessList) {
+  OpenScoring();
+  std::vector<std::unique_ptr<Phone>> phones;
+  for (int i = 0; i < 8; ++i) {
+    phones.push_back(Joined(QString(29, QChar(u'Ž')) + QChar(u'A' + i)));
+    EXPECT_EQ(phones.back()->Next("entries").value("entries").toArray().size(), 3);
+  }
+  Click(Main->Button5);
+  Phone& first = *phones[0];
+  Phone& second = *phones[1];
+  ASSERT_FALSE(second.StateWhere([](const QJsonObject& s) { return Game(s).value("mode") == "play"; }).isEmpty());
+  first.Send({{"t", "tile"}, {"r", 1}, {"c", 1}});
+  ASSERT_FALSE(second.StateWhere([](const QJsonObject& s) { return Game(s).value("tiles").toString().startsWith('0'); }).isEmpty());
+  const QStringList entries = Main->ListBox1->Items();
+  const int wrong = entries.indexOf(entries[0] == CurrentEntry() ? entries[1] : entries[0]);
+  first.Send({{"t", "pick"}, {"i", wrong}, {"entry", entries[wrong]}});
+  ASSERT_FALSE(second.StateWhere([wrong](const QJsonObject& s) { return Game(s).value("guess").toInt() == wrong; }).isEmpty());
+
+  const qsizetype before = second.Frames().size();
+  Expect(AcceptMessage());
+  first.Send({{"t", "guess"}});
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Label2->Caption().endsWith('B'); }, 5000));
+  Done();
+  QTest::qWait(300);
+  QList<QJsonObject> states;
+  QStringList others;
+  for (const QString& frame : second.Frames().mid(before)) {
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    if (message.value("t") == "state") states << Game(message);
+    else others << message.value("t").toString();
+  }
+  ASSERT_EQ(states.size(), 1) << "a wrong guess is one state";
+  EXPECT_EQ(states[0].value("scores").toArray()[0].toInt(), -8);
+  EXPECT_EQ(states[0].value("turn").toInt(), 1);
+  EXPECT_TRUE(others.contains("modal")) << "the message box travels as a message of its own";
+
+  // Nothing but the joining phone and the opened game is sent the list; no state carries it.
+  Open(Main->Bodovanie1, WriteGame("Druha", {"Bohuš (png)", "Cyril (png)"}));
+  EXPECT_EQ(second.Next("entries").value("entries").toArray(), QJsonArray({"Bohuš (png)", "Cyril (png)"}));
+  for (const QString& frame : first.Frames()) {
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    if (message.value("t") != "state") continue;
+    EXPECT_FALSE(Game(message).contains("entries"));
+    EXPECT_LE(frame.toUtf8().size(), 1024) << frame.toStdString();
   }
 }
 
