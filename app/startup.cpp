@@ -11,7 +11,7 @@
 #include "about/OPrograme_Form.h"
 #include "about/program_icon.h"
 #include "app/first_start.h"
-#include "editor/Nazov_Form.h"
+#include "kit/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "data/errors.h"
 #include "data/game_file.h"
@@ -20,9 +20,7 @@
 #include "kit/text.h"
 #include "kit/events.h"
 #include "phones/Mobily_Form.h"
-#include "phones/room.h"
 #include "play/Main_Form.h"
-#include "play/console.h"
 
 namespace app {
 
@@ -49,7 +47,7 @@ void UseDesktopFolder() {
 
 void Start(const QStringList& arguments) {
   const CommandLine line = ParseCommandLine(arguments);
-  // Before the editor fixes the photo folder from the working folder.
+  // The working folder first: the photo folder is fixed from it, once, before any window reads it.
   if (line.desktop) kit::Guard(UseDesktopFolder);
   kit::Guard([] {
     SetPhotoFolder();
@@ -62,11 +60,11 @@ void Start(const QStringList& arguments) {
   Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
-  kit::CreateForm(Mobily);
+  Mobily = new TMobily(Main->Game);
   kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
-  // The first buzzer of a picture shows on the host's console as well as on the stage.
-  QObject::connect(Mobily->Room, &phones::Room::Buzzed, Main->Konzola,
-                   [](const QString& name) { Main->Konzola->ShowBuzz(name); });
+  Main->NewGame = [] { Nova->NewGame(); };
+  Main->ChangeGame = [](const QString& game) { Nova->ChangeGame(game); };
+  Main->ShowAbout = [] { OPrograme->ShowModal(); };
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();

@@ -25,7 +25,7 @@
 #include "data/MSubory.h"
 #include "data/game_file.h"
 #include "editor/Davka_Form.h"
-#include "editor/Nazov_Form.h"
+#include "kit/Nazov_Form.h"
 #include "editor/batch_adding.h"
 #include "editor/picture_names.h"
 #include "kit/application.h"
@@ -154,7 +154,6 @@ TNova::TNova() : kit::Dialog(QStringLiteral("Nova"), QStringLiteral("Vytváranie
 
 TNova::~TNova() { delete Davka; }
 
-void TNova::FormCreate() { SetPhotoFolder(); }
 
 void TNova::Edit1Change() { Button4->setEnabled(!kit::IsBlank(Edit1->text()) && ListBox1->Count() > 0); }
 

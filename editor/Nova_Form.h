@@ -55,7 +55,6 @@ public:
   // The batch window, for many pictures at once.
   TDavka* Davka;
 
-  void FormCreate();
   void Edit1Change();
   void ListBox1Click();
   void Button1Click();

@@ -31,7 +31,8 @@ struct Command {
     Guess,             // "Je to on?" with the selected entry
     Pass,              // "Neviem..."
     GoOn,              // "Poďme ďalej...": the next round of scoring play
-    Next,              // presenter mode: the next entry
+    Next,              // the next picture: in presenter order, or drawn in scoring play (the go-on
+                       // button stays as it is)
     Previous,          // presenter mode: the entry before
     Undo,
     Redo,

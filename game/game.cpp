@@ -158,6 +158,9 @@ public:
       case Kind::Pass: return Pass();
       case Kind::GoOn: return GoOn();
       case Kind::Next:
+        // The next picture as the mode chooses it; scoring play's way to it is going on.
+        if (s_.mode != Mode::Presenter && s_.mode != Mode::ScoringPlay) return Refused("no game in play");
+        return StartRound();
       case Kind::Previous:
         if (s_.mode != Mode::Presenter) return Refused("not in presenter mode");
         return StartRound();

@@ -33,12 +33,12 @@ Widget* Named(Widget* widget, const char* name) {
 
 }  // namespace
 
-TMobily::TMobily() {
+TMobily::TMobily(game::Game* game) {
   setObjectName(QStringLiteral("Mobily"));
   setWindowTitle(QStringLiteral("Hráči s mobilmi"));
   // Closing the game window still ends the program while this window is open.
   setAttribute(Qt::WA_QuitOnClose, false);
-  Room = new phones::Room(this);
+  Room = new phones::Room(game, this);
   Server = new phones::Server(Room, {}, this);
 
   MobilyZapnut = Named(new QCheckBox(QStringLiteral("Povoliť pripojenie"), this), "MobilyZapnut");

@@ -9,6 +9,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace game {
+class Game;
+}
 namespace phones {
 class Room;
 class Server;
@@ -17,7 +20,8 @@ class Server;
 class TMobily : public QWidget {
   Q_OBJECT
 public:
-  TMobily();
+  // The phones play this game.
+  explicit TMobily(game::Game* game);
   ~TMobily() override;
 
   QCheckBox* MobilyZapnut;

@@ -1,19 +1,13 @@
 #include "phones/room.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "game/game.h"
 #include "kit/controls.h"
-#include "kit/list_box.h"
-#include "kit/panel.h"
-#include "kit/string_grid.h"
-#include "phones/buzz_banner.h"
-#include "play/Main_Form.h"
 
 namespace phones {
 namespace {
@@ -29,37 +23,34 @@ QString NewToken() {
 // Names differ in more than letter case and surrounding blanks, or players could not tell them apart.
 bool SameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-QStringList Scores() {
-  QStringList scores;
-  for (int row = 1; row < Main->Pole->RowCount(); ++row) scores << Main->Pole->Cell(1, row);
+QList<qint64> Scores(const game::State& state) {
+  QList<qint64> scores;
+  for (const game::Player& player : state.players) scores << player.score;
   return scores;
 }
 
-bool StageModal() { return QApplication::activeModalWidget() != nullptr; }
+const char* ModeName(game::Mode mode) {
+  switch (mode) {
+    case game::Mode::Idle: return "idle";
+    case game::Mode::ScoringSetup: return "setup";
+    case game::Mode::ScoringPlay: return "play";
+    case game::Mode::Presenter: return "presenter";
+  }
+  return "idle";
+}
 
 }  // namespace
 
 QString CleanName(const QString& typed) { return kit::OneLine(typed); }
 
-Room::Room(QObject* parent, int maxSeats) : QObject(parent), maxSeats_(maxSeats) {
+Room::Room(game::Game* game, QObject* parent, int maxSeats) : QObject(parent), game_(game), maxSeats_(maxSeats) {
   code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
-  banner_ = new BuzzBanner(Main, this);
-  connect(Main, &TMain::StateChanged, this, &Room::StageChanged);
-  QAbstractItemModel* players = Main->ListBox2->model();
-  connect(players, &QAbstractItemModel::modelReset, this, &Room::PlayersListCleared);
-  connect(players, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-          [this](const QModelIndex&, int first, int last) { PlayersRemoved(first, last); });
-  // A message box on the stage holds the phones' moves; the game says nothing when one opens.
-  modalWatch_ = new QTimer(this);
-  modalWatch_->setInterval(200);
-  connect(modalWatch_, &QTimer::timeout, this, [this] {
-    if (StageModal() != modalSeen_) ScheduleChanged();
-  });
-  scoresRound_ = Main->Rounds;
-  roundStartScores_ = Scores();
-  // The stage's tiles live as long as it does; looking each one up by name for every state is slow.
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) tiles_[(r - 1) * 10 + c - 1] = Tile(r, c);
+  connect(game_, &game::Game::Changed, this, &Room::GameChanged);
+  connect(game_, &game::Game::Played, this, &Room::Played);
+  scoresRound_ = game_->Now().rounds;
+  roundStartScores_ = Scores(game_->Now());
+  entries_ = game_->Now().guesses;
+  modal_ = game_->Now().hostModal;
 }
 
 Room::~Room() = default;
@@ -72,82 +63,35 @@ const Seat* Room::Find(const QString& token) const {
 
 Seat* Room::FindSeat(const QString& token) { return const_cast<Seat*>(Find(token)); }
 
+const QStringList& Room::BuzzOrder() const { return game_->Now().buzzers; }
+
 Room::Joined Room::Join(const QString& code, const QString& typed) {
   if (code != code_) return {{}, QStringLiteral("Nesprávny kód miestnosti.")};
   const QString name = CleanName(typed);
   if (kit::IsBlank(name)) return {{}, QStringLiteral("Napíš svoje meno.")};
-  for (const QString& player : Main->ListBox2->Items())
-    if (SameName(player, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+  for (const game::Player& player : game_->Now().players)
+    if (SameName(player.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   for (const Seat& seat : seats_)
     if (SameName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   if (seats_.size() >= maxSeats_) return {{}, QStringLiteral("Miestnosť je plná.")};
-  seats_.append(Seat{NewToken(), name, Now(), false});
-  // In scoring setup the name is added as "Pridať" adds a typed one; otherwise it waits for the next
-  // game, whose opening puts the phones' names back into the emptied list.
-  if (kit::Visible(Main->Panel2) && !Main->PlayerPanelShown()) AddToPlayersList(seats_.last());
-  SeatsAltered();
-  ScheduleChanged();
-  return {seats_.last().token, {}};
-}
-
-void Room::AddToPlayersList(const Seat& seat) {
-  kit::ListBox* list = Main->ListBox2;
-  list->Add(seat.name);
-  list->item(list->Count() - 1)->setData(Qt::UserRole, seat.token);
-  Main->ListBox2Click();
-}
-
-void Room::Free(const QString& token) {
-  const int row = ListIndex(token);
-  if (row >= 0) {
-    kit::ListBox* list = Main->ListBox2;
-    if (Main->PlayerPanelShown()) {
-      // The score table and the turns count on the list during play: the name stays, the host plays it.
-      list->item(row)->setData(Qt::UserRole, QVariant());
-    } else {
-      ++removing_;
-      list->Delete(row);
-      --removing_;
-      Main->ListBox2Click();
-    }
-  }
-  seats_.removeIf([&](const Seat& seat) { return seat.token == token; });
-  buzzOrder_.removeAll(token);
-  emit SeatFreed(token);
-  SeatsAltered();
-  ScheduleChanged();
-}
-
-void Room::PlayersListCleared() {
-  // Opening a game empties the players list; the phones' seats stay, so their names come back first.
-  if (Main->ListBox2->Count() != 0) return;
-  for (const Seat& seat : seats_) {
-    Main->ListBox2->Add(seat.name);
-    Main->ListBox2->item(Main->ListBox2->Count() - 1)->setData(Qt::UserRole, seat.token);
-  }
-}
-
-void Room::PlayersRemoved(int first, int last) {
-  if (removing_ > 0) return;
-  // "Odstrániť" on a phone's name frees its seat.
-  QStringList freed;
-  for (int row = first; row <= last; ++row) {
-    const QString token = Main->ListBox2->item(row)->data(Qt::UserRole).toString();
-    if (!token.isEmpty()) freed << token;
-  }
-  for (const QString& token : freed) {
-    seats_.removeIf([&](const Seat& seat) { return seat.token == token; });
-    buzzOrder_.removeAll(token);
-    emit SeatFreed(token);
-  }
-  if (!freed.isEmpty()) SeatsAltered();
-}
-
-void Room::SeatsAltered() {
-  // Only seated phones wait for the stage's message boxes to be noticed.
-  if (seats_.isEmpty()) modalWatch_->stop();
-  else if (!modalWatch_->isActive()) modalWatch_->start();
+  const Seat seat{NewToken(), name, Now(), false};
+  seats_.append(seat);
+  game_->Run(game::Command::TakeSeat(seat.token, seat.name));
   emit SeatsChanged();
+  return {seat.token, {}};
+}
+
+void Room::Free(const QString& token) { game_->Run(game::Command::FreeSeat(token)); }
+
+void Room::Played(const game::Event& event) {
+  if (event.kind == game::Event::Kind::SeatFreed) {
+    // Freed by the room, by "Odstrániť" on the phone's name, or by "Odpojiť".
+    seats_.removeIf([&](const Seat& seat) { return seat.token == event.seat; });
+    emit SeatFreed(event.seat);
+    emit SeatsChanged();
+  } else if (event.kind == game::Event::Kind::Buzzed) {
+    emit Buzzed(event.text);
+  }
 }
 
 void Room::Seen(const QString& token) {
@@ -171,88 +115,53 @@ void Room::MarkAway(qint64 silenceMs) {
   if (changed) emit SeatsChanged();
 }
 
-int Room::ListIndex(const QString& token) const {
-  const kit::ListBox* list = Main->ListBox2;
-  for (int row = 0; row < list->Count(); ++row)
-    if (list->item(row)->data(Qt::UserRole).toString() == token) return row;
-  return -1;
-}
-
-bool Room::OnTurn(const QString& token) const {
-  const int row = ListIndex(token);
-  return row >= 0 && row == Main->ListBox2->ItemIndex();
-}
-
 void Room::Act(const QString& token, const QJsonObject& message) {
-  if (message.value(QStringLiteral("t")).toString() == QStringLiteral("buzz")) {
-    if (!Buzz(token)) emit Refused(token);
-    return;
-  }
-  // Later, from the event loop: a wrong guess's message box then runs its loop outside the socket's
-  // handler, and each move sees the stage as the move before left it.
+  // Later, from the event loop: each move then sees the game as the move before left it, and a move
+  // that opens a window on the stage runs that window's loop outside the socket's handler.
   QTimer::singleShot(0, this, [this, token, message] {
     if (!RunMove(token, message)) emit Refused(token);
   });
 }
 
 bool Room::RunMove(const QString& token, const QJsonObject& message) {
-  if (!Find(token) || StageModal() || !Main->PlayerPanelShown() || kit::Visible(Main->BtnDalej) || !OnTurn(token))
-    return false;
+  if (!Find(token)) return false;
   const QString type = message.value(QStringLiteral("t")).toString();
+  if (type == QStringLiteral("buzz")) return bool(game_->Run(game::Command::Buzz(token)));
   if (type == QStringLiteral("tile")) {
     const int row = message.value(QStringLiteral("r")).toInt(0);
     const int column = message.value(QStringLiteral("c")).toInt(0);
     if (row < 1 || row > 10 || column < 1 || column > 10) return false;
-    kit::Panel* tile = Tile(row, column);
-    if (!kit::Visible(tile)) return false;
-    tile->Click();
-    return true;
+    return bool(game_->Run(game::Command::Uncover(game::TileOf(row, column), token)));
   }
   if (type == QStringLiteral("pick")) {
-    kit::ListBox* list = Main->ListBox1;
     const int index = message.value(QStringLiteral("i")).toInt(-1);
     // The entry's text as well: the list may have changed since the phone was sent it.
-    if (index < 0 || index >= list->Count() || list->Item(index) != message.value(QStringLiteral("entry")).toString())
-      return false;
-    if (list->ItemIndex() == index) return false;
-    // A selection that is not the program's raises the list's click, as the mouse's does.
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    return true;
+    const QString entry = message.value(QStringLiteral("entry")).toString();
+    if (index < 0) return false;
+    return bool(game_->Run(game::Command::SelectGuess(index, entry, token)));
   }
-  QPushButton* button = type == QStringLiteral("guess") ? Main->Button1
-                        : type == QStringLiteral("pass") ? Main->Button2
-                                                         : nullptr;
-  if (!button || !button->isEnabled()) return false;
-  button->click();
-  return true;
+  if (type == QStringLiteral("guess")) return bool(game_->Run(game::Command::Guess(token)));
+  if (type == QStringLiteral("pass")) return bool(game_->Run(game::Command::Pass(token)));
+  return false;
 }
 
-bool Room::Buzz(const QString& token) {
-  const Seat* seat = Find(token);
-  if (!seat || !Main->PresenterToolbarShown()) return false;
-  if (buzzRound_ != Main->Rounds) {
-    buzzOrder_.clear();
-    buzzRound_ = Main->Rounds;
+void Room::GameChanged() {
+  const game::State& state = game_->Now();
+  if (scoresRound_ != state.rounds) {
+    scoresRound_ = state.rounds;
+    roundStartScores_ = Scores(state);
   }
-  if (buzzOrder_.contains(token)) return false;
-  buzzOrder_ << token;
-  if (buzzOrder_.size() == 1) {
-    banner_->Show(seat->name);
-    emit Buzzed(seat->name);
-  }
-  emit SeatsChanged();
-  ScheduleChanged();
-  return true;
-}
-
-void Room::StageChanged() {
-  if (scoresRound_ != Main->Rounds) {
-    scoresRound_ = Main->Rounds;
-    roundStartScores_ = Scores();
-  }
-  if (buzzRound_ != Main->Rounds && !buzzOrder_.isEmpty()) {
-    buzzOrder_.clear();
+  if (buzzers_ != state.buzzers) {
+    buzzers_ = state.buzzers;
     emit SeatsChanged();
+  }
+  if (entries_ != state.guesses) {
+    entries_ = state.guesses;
+    emit EntriesChanged();
+  }
+  if (modal_ != state.hostModal) {
+    modal_ = state.hostModal;
+    emit ModalChanged();
   }
   ScheduleChanged();
 }
@@ -262,60 +171,76 @@ void Room::ScheduleChanged() {
   changePending_ = true;
   QTimer::singleShot(0, this, [this] {
     changePending_ = false;
-    modalSeen_ = StageModal();
+    // What any phone is shown: the game's part, and the seats' places among the players and buzzers.
+    QByteArray seen = GameState();
+    const game::State& state = game_->Now();
+    for (const game::Player& player : state.players) seen += ' ' + player.seat.toLatin1();
+    seen += '|' + state.buzzers.join(u' ').toLatin1();
+    if (seen == sent_) return;
+    sent_ = std::move(seen);
     emit Changed();
   });
 }
 
 QByteArray Room::GameState() const {
+  const game::State& s = game_->Now();
   QJsonObject state;
-  const bool play = Main->PlayerPanelShown();
-  state[QStringLiteral("mode")] = Main->PresenterToolbarShown() ? QStringLiteral("presenter")
-                                  : play                         ? QStringLiteral("play")
-                                  : kit::Visible(Main->Panel2)   ? QStringLiteral("setup")
-                                                                 : QStringLiteral("idle");
-  state[QStringLiteral("modal")] = StageModal();
-  state[QStringLiteral("players")] = QJsonArray::fromStringList(Main->ListBox2->Items());
+  const bool play = s.mode == game::Mode::ScoringPlay;
+  state[QStringLiteral("mode")] = QString::fromLatin1(ModeName(s.mode));
+  QStringList names;
+  for (const game::Player& player : s.players) names << player.name;
+  state[QStringLiteral("players")] = QJsonArray::fromStringList(names);
   if (play) {
-    state[QStringLiteral("turn")] = Main->ListBox2->ItemIndex();
+    state[QStringLiteral("turn")] = s.turn;
+    // Beside the players' names, in their order: each score, and what this round made of it.
     QJsonArray scores;
-    const QStringList now = Scores();
-    for (int i = 0; i < now.size(); ++i) {
-      const qint64 start = i < roundStartScores_.size() ? roundStartScores_[i].toLongLong() : 0;
-      scores.append(QJsonObject{{QStringLiteral("name"), Main->Pole->Cell(0, i + 1)},
-                                {QStringLiteral("score"), now[i]},
-                                {QStringLiteral("round"), QString::number(now[i].toLongLong() - start)}});
+    QJsonArray round;
+    for (int i = 0; i < s.players.size(); ++i) {
+      const qint64 start = i < roundStartScores_.size() ? roundStartScores_[i] : 0;
+      scores.append(double(s.players[i].score));
+      round.append(double(s.players[i].score - start));
     }
     state[QStringLiteral("scores")] = scores;
-    QString tiles(100, u'0');
-    for (int i = 0; i < 100; ++i)
-      if (kit::Visible(tiles_[i])) tiles[i] = u'1';
+    state[QStringLiteral("round")] = round;
+    QString tiles(game::kTiles, u'0');
+    for (int i = 0; i < game::kTiles; ++i)
+      if (s.covered[i]) tiles[i] = u'1';
     state[QStringLiteral("tiles")] = tiles;
-    state[QStringLiteral("entries")] = QJsonArray::fromStringList(Main->ListBox1->Items());
-    state[QStringLiteral("guess")] = Main->ListBox1->ItemIndex();
-    state[QStringLiteral("canGuess")] = Main->Button1->isEnabled();
-    state[QStringLiteral("canPass")] = Main->Button2->isEnabled();
-    const bool over = kit::Visible(Main->BtnDalej);
-    state[QStringLiteral("over")] = over;
-    // The go-on button can outlive its round (a new game started while it showed): only a picture
-    // left without tiles is an answered one.
-    if (over && !tiles.contains(u'1')) state[QStringLiteral("answer")] = CurrentEntry;
+    state[QStringLiteral("guess")] = s.guess;
+    state[QStringLiteral("canGuess")] = s.guess >= 0;
+    state[QStringLiteral("canPass")] = s.canPass;
+    state[QStringLiteral("over")] = s.goOn;
+    // The go-on button can outlive its round (a new game started while it showed): only an answered
+    // round tells its answer.
+    if (s.goOn && s.Answered()) state[QStringLiteral("answer")] = s.entry;
   }
-  if (Main->PresenterToolbarShown() && buzzRound_ == Main->Rounds && !buzzOrder_.isEmpty()) {
-    const Seat* first = Find(buzzOrder_.first());
+  if (s.mode == game::Mode::Presenter && !s.buzzers.isEmpty()) {
+    const Seat* first = Find(s.buzzers.first());
     state[QStringLiteral("buzzFirst")] = first ? first->name : QString();
   }
   return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 
+QByteArray Room::EntriesMessage() const {
+  const QJsonObject message{{QStringLiteral("t"), QStringLiteral("entries")},
+                            {QStringLiteral("entries"), QJsonArray::fromStringList(game_->Now().guesses)}};
+  return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QByteArray Room::ModalMessage() const {
+  const QJsonObject message{{QStringLiteral("t"), QStringLiteral("modal")}, {QStringLiteral("on"), game_->Now().hostModal}};
+  return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
 QByteArray Room::SeatState(const QString& token) const {
   const Seat* seat = Find(token);
   if (!seat) return "null";
-  const int row = ListIndex(token);
+  const game::State& s = game_->Now();
+  const int row = s.PlayerOfSeat(token);
   QJsonObject me{{QStringLiteral("name"), seat->name},
                  {QStringLiteral("index"), row},
-                 {QStringLiteral("myTurn"), Main->PlayerPanelShown() && row >= 0 && row == Main->ListBox2->ItemIndex()},
-                 {QStringLiteral("buzz"), buzzRound_ == Main->Rounds ? int(buzzOrder_.indexOf(token)) + 1 : 0}};
+                 {QStringLiteral("myTurn"), s.mode == game::Mode::ScoringPlay && row >= 0 && row == s.turn},
+                 {QStringLiteral("buzz"), int(s.buzzers.indexOf(token)) + 1}};
   return QJsonDocument(me).toJson(QJsonDocument::Compact);
 }
 

@@ -75,6 +75,8 @@ Server::Server(Room* room, Limits limits, QObject* parent) : QObject(parent), ro
   ping_->setInterval(limits_.pingMs);
   connect(ping_, &QTimer::timeout, this, &Server::Ping);
   connect(room_, &Room::Changed, this, &Server::Broadcast);
+  connect(room_, &Room::EntriesChanged, this, [this] { BroadcastMessage(room_->EntriesMessage()); });
+  connect(room_, &Room::ModalChanged, this, [this] { BroadcastMessage(room_->ModalMessage()); });
   connect(room_, &Room::Refused, this, &Server::SendStateToSeat);
   connect(room_, &Room::SeatFreed, this, &Server::SeatFreed);
 }
@@ -256,6 +258,8 @@ void Server::Join(Connection& connection, const QJsonObject& message) {
   if (!again) return;
   again->token = joined.token;
   socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), joined.token}}));
+  socket->sendTextMessage(QString::fromUtf8(room_->EntriesMessage()));
+  socket->sendTextMessage(QString::fromUtf8(room_->ModalMessage()));
   SendState(*again);
 }
 
@@ -271,7 +275,14 @@ void Server::Resume(Connection& connection, const QJsonObject& message) {
   connection.token = token;
   room_->Seen(token);
   socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), token}}));
+  socket->sendTextMessage(QString::fromUtf8(room_->EntriesMessage()));
+  socket->sendTextMessage(QString::fromUtf8(room_->ModalMessage()));
   SendState(connection);
+}
+
+void Server::BroadcastMessage(const QByteArray& message) {
+  for (Connection& connection : connections_)
+    if (!connection.token.isEmpty()) connection.socket->sendTextMessage(QString::fromUtf8(message));
 }
 
 void Server::SendState(Connection& connection, const QByteArray& game) {

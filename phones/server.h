@@ -67,6 +67,8 @@ private:
   void SendState(Connection& connection, const QByteArray& game = {});
   void SendStateToSeat(const QString& token);
   void Broadcast();
+  // A message of the room's to every joined phone.
+  void BroadcastMessage(const QByteArray& message);
   void SeatFreed(const QString& token);
   void Ping();
   void Drop(QWebSocket* socket);

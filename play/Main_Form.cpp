@@ -7,9 +7,10 @@
 #include <QScopeGuard>
 #include <QScreen>
 
-#include "about/OPrograme_Form.h"
+#include "data/Mstrings.h"
+#include "data/errors.h"
 #include "data/game_file.h"
-#include "editor/Nova_Form.h"
+#include "game/game.h"
 #include "kit/aligner.h"
 #include "kit/controls.h"
 #include "kit/events.h"
@@ -22,6 +23,7 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "kit/timer.h"
+#include "play/buzz_banner.h"
 #include "play/console.h"
 #include "play/game_files.h"
 #include "play/host_keys.h"
@@ -140,14 +142,22 @@ TMain::TMain() {
                                     QStringLiteral("pxz"));
   Preparer = new picture::PicturePreparer(this);
   Image1->SetPreparer(Preparer);
+  // Scoring play draws its pictures with the program's generator, seeded at start.
+  Game = new game::Game([](int count) { return int(RandomBetween(1, count)) - 1; }, this);
+  Game->setObjectName(QStringLiteral("Game"));
+  Game->SetLoader([this](const QString& entry, game::Mode mode) { return LoadPicture(entry, mode); });
+  connect(Game, &game::Game::Played, this, kit::Guarded([this](const game::Event& event) { OnPlayed(event); }));
+  connect(Game, &game::Game::Changed, this, kit::Guarded([this] {
+            if (!holding_) DrawState();
+          }));
   TimerText = new kit::Timer(this, QStringLiteral("TimerText"), 750);
   TimerBlikaj = new kit::Timer(this, QStringLiteral("TimerBlikaj"), 100);
 
   // The client area of the window when it is not maximised.
   resize(556, 369 + menuBar()->sizeHint().height());
 
-  kit::OnClick(Button1, [this] { Undoable([this] { Button1Click(); }); });
-  kit::OnClick(Button2, [this] { Undoable([this] { Button2Click(); }); });
+  kit::OnClick(Button1, [this] { Button1Click(); });
+  kit::OnClick(Button2, [this] { Button2Click(); });
   kit::OnClick(Button3, [this] { Button3Click(); });
   kit::OnClick(Button4, [this] { Button4Click(); });
   kit::OnClick(Button5, [this] { Button5Click(); });
@@ -162,6 +172,7 @@ TMain::TMain() {
   Sound = new Sounds(this);
   Zvuky1->setChecked(Sound->On());
   Konzola = new TKonzola(this);
+  Buzzer = new BuzzBanner(this);
 }
 
 void TMain::BuildMenu() {
@@ -219,7 +230,9 @@ void TMain::showEvent(QShowEvent* event) {
 
 void TMain::Zavrie1Click() { close(); }
 
-void TMain::Oprograme1Click() { OPrograme->ShowModal(); }
+void TMain::Oprograme1Click() {
+  if (ShowAbout) ShowAbout();
+}
 
 void TMain::Bodovanie1Click() { OpenGame(false); }
 
@@ -238,25 +251,35 @@ void TMain::OpenGame(bool presenter) {
 }
 
 void TMain::PlayGame(const QString& path, bool presenter) {
+  game::Command open = presenter ? game::Command::OpenForPresenter(path, {}) : game::Command::OpenForScoring(path, {});
   // The mode changes even when the file then fails to read.
-  const auto notify = qScopeGuard([this] { emit StateChanged(); });
-  ListBox2->Clear();
-  ListBox2Click();
-  Panel1->hide();
-  Panel2->setVisible(!presenter);
-  Panel3->setVisible(presenter);
-  const std::vector<std::string> entries = ReadGameFile(kit::ToStd(path));
-  ListBox1->Clear();
-  DrawnEntry.clear();
-  for (const std::string& entry : entries) ListBox1->Add(kit::ToQ(entry));
-  if (!presenter) return;
-  emit Played(PlayEvent::GameStarted);
-  NextPicture();
+  try {
+    for (const std::string& entry : ReadGameFile(kit::ToStd(path))) open.entries.append(kit::ToQ(entry));
+  } catch (const std::exception& error) {
+    open.error = QString::fromUtf8(error.what());
+  }
+  Run(open);
 }
 
-void TMain::Vytvorihru1Click() { Nova->NewGame(); }
+game::Result TMain::Run(const game::Command& command) {
+  const game::Result result = Game->Run(command);
+  if (!result.failure.isEmpty()) throw PortrixError(result.failure.toStdString());
+  return result;
+}
+
+bool TMain::event(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) {
+    kit::Guard([this, type] { Game->Run(game::Command::HostModal(type == QEvent::WindowBlocked)); });
+  }
+  return QMainWindow::event(event);
+}
+
+void TMain::Vytvorihru1Click() {
+  if (NewGame) NewGame();
+}
 
 void TMain::Zmenivytvorenhru1Click() {
   if (!ChooseGame(kGamesAndBundles)) return;
-  Nova->ChangeGame(GameFileFor(OpenDialog1->FileName));
+  if (ChangeGame) ChangeGame(GameFileFor(OpenDialog1->FileName));
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The game window: the stage of both ways to play, its menu and its four modes.
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
-
-#include "play/round_history.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QScreen;
+class BuzzBanner;
 class Sounds;
 class TKonzola;
 
@@ -28,6 +28,15 @@ class Timer;
 namespace picture {
 class PicturePreparer;
 }
+
+namespace game {
+class Game;
+struct Command;
+struct Event;
+struct PictureLoad;
+struct Result;
+enum class Mode;
+}  // namespace game
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -94,19 +103,25 @@ public:
   kit::SaveDialog* SaveDialog1;
   // Reads the next round's picture while this round's is on screen.
   picture::PicturePreparer* Preparer;
-  // The entry drawn ahead for the next round of scoring play; empty when none is.
-  QString DrawnEntry;
+  // The game itself: the window draws its state and turns clicks into its commands.
+  game::Game* Game;
   kit::Timer* TimerText;
   kit::Timer* TimerBlikaj;
   // The host's console, a window of its own beside the stage; hidden until opened.
   TKonzola* Konzola;
   Sounds* Sound;
-  // Pictures covered so far: each new picture is a new round.
-  int Rounds = 0;
+  // The first phone's buzzer on a picture, over the picture for three seconds.
+  BuzzBanner* Buzzer;
 
   // The picture area of scoring play when the window fills that screen: its available area less the
   // player panel and the menu bar.
   QSize ScoringPictureRoom(const QScreen* screen) const;
+
+  // The windows above play that the menu opens, given by start-up: the game editor, empty or with the
+  // game chosen, and the about window.
+  std::function<void()> NewGame;
+  std::function<void(const QString&)> ChangeGame;
+  std::function<void()> ShowAbout;
 
   // The modes are the visible panels; other parts ask only these two tests.
   bool PlayerPanelShown() const;
@@ -144,26 +159,28 @@ public:
   void Button4Click();
   void Button5Click();
   void PanelClick(kit::Panel* Sender);
-  void DalsiHrac();
 
   // Taking back the steps of a scoring round; a new picture starts the round's history afresh.
-  RoundHistory History;
   void Undo();
   void Redo();
 
+  // Runs a command of the game from any of the host's inputs. A command that stops short (a picture
+  // that cannot be shown, an empty guess list) raises its message, so that the running handler ends
+  // and the message box tells it; a refused one does nothing.
+  game::Result Run(const game::Command& command);
+
 signals:
-  // Observers of the game (the host's console, the players' phones) are told here and read the state
-  // from the window again; none keeps a copy of it. Both are emitted on the GUI thread, directly, at
-  // every change, possibly several times in one action; a connected handler must not throw.
-  // The state the stage shows changed: a tile, the picture and its entry, the scores, the player on
-  // turn, the round's end, the mode, the players list, the guess list's selection, what can be taken
-  // back or done again.
+  // Observers of the stage (the host's console) are told here; the game's state is read from Game.
+  // Both are emitted on the GUI thread, directly; a connected handler must not throw.
+  // The stage has drawn a new state of the game.
   void StateChanged();
   // An event of play as it happens, before its StateChanged; a wrong guess before its message box.
   void Played(TMain::PlayEvent event);
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // A modal window over the stage holds the phones' moves until the host has answered it.
+  bool event(QEvent* event) override;
 
 private:
   void OpenGame(bool presenter);
@@ -171,20 +188,35 @@ private:
   bool ChooseGame(const QString& filter);
   // Opens the game file for the scoring game or in presenter mode.
   void PlayGame(const QString& path, bool presenter);
-  void ChangeScore(int change);
   void ShowGoOn();
-  // Runs a tile click, guess or pass so that scoring play can take it back.
-  void Undoable(const std::function<void()>& action);
-  RoundState SaveRound() const;
-  void RestoreRound(const RoundState& state);
   void BuildMenu();
+  // The stage's part of a round: the entry's picture loaded, placed and covered.
+  game::PictureLoad LoadPicture(const QString& entry, game::Mode mode);
+  // The panel of the mode, the others hidden.
+  void ShowPanels(game::Mode mode);
+  // Draws the game's state: panels, tiles, lists, scores, the turn's name, the buttons.
+  void DrawState();
+  void DrawPlayers();
+  void DrawScores();
+  // What the stage shows of a move: sounds, banners, the taunt.
+  void OnPlayed(const game::Event& event);
+  void WrongGuessShown();
+  // Reads the picture of the round after this one while this one is on screen.
+  void PrepareNext();
   bool shown_ = false;
+  // While the stage shows a wrong guess step by step, it draws the state only at the end.
+  bool holding_ = false;
+  QStringList shownGuesses_;
+  int drawnMode_ = -1;
+  bool roundEnded_ = false;
 };
 
 extern TMain* Main;
 
-// The entry whose picture is on screen.
-extern QString CurrentEntry;
+// The entry whose picture is on screen; empty before the first round.
+QString CurrentEntry();
+// The stage's tile of a tile number of the game (0 is A 1), and back.
+int TileIndex(const kit::Panel* tile);
 
 // Cover tiles.
 QString TileName(int row, int column);

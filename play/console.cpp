@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/Mstrings.h"
+#include "game/game.h"
 #include "kit/controls.h"
 #include "kit/events.h"
 #include "kit/list_box.h"
 #include "kit/picture_box.h"
 #include "kit/settings.h"
-#include "kit/string_grid.h"
+#include "kit/text.h"
 #include "play/Main_Form.h"
 #include "play/console_preview.h"
 
@@ -38,18 +40,19 @@ QPushButton* ConsoleButton(QWidget* parent, const char* name, const QString& cap
   return button;
 }
 
-// The score table as the room's host reads it from a step away: the player on turn marked and bold.
+// The scores as the room's host reads them from a step away: the player on turn marked and bold.
 // Names are the players' own typing: escaped, their blanks kept.
-QString ScoresHtml(const kit::StringGrid* grid, int onTurnRow) {
+QString ScoresHtml(const game::State& state) {
   QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
-  for (int row = 1; row < grid->RowCount(); ++row) {
-    const bool onTurn = row == onTurnRow;
+  for (int i = 0; i < state.players.size(); ++i) {
+    const bool onTurn = i == state.turn;
     const auto cell = [onTurn](const QString& text, QLatin1String align) {
       const QString shown = onTurn ? QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()) : text.toHtmlEscaped();
       return QStringLiteral("<td align=\"%1\" style=\"white-space:pre\">%2</td>").arg(align, shown);
     };
     html += QStringLiteral("<tr>") + cell(onTurn ? QStringLiteral("▶") : QString(), QLatin1String("left")) +
-            cell(grid->Cell(0, row), QLatin1String("left")) + cell(grid->Cell(1, row), QLatin1String("right")) +
+            cell(state.players[i].name, QLatin1String("left")) +
+            cell(kit::ToQ(Int64ToText(state.players[i].score)), QLatin1String("right")) +
             QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
@@ -128,11 +131,11 @@ TKonzola::TKonzola(TMain* stage)
 
   // F5 closes the console from the console too.
   addAction(stage->Obrazovkamodertora1);
-  kit::OnClick(KonzolaDalej, [stage] { stage->Button7Click(); });
-  kit::OnClick(KonzolaSpat, [] { PreviousPicture(); });
-  kit::OnClick(KonzolaOdkry, [stage] { stage->Button6Click(); });
-  kit::OnClick(KonzolaUndo, [stage] { stage->Undo(); });
-  kit::OnClick(KonzolaRedo, [stage] { stage->Redo(); });
+  kit::OnClick(KonzolaDalej, [stage] { stage->Run(game::Command::Next()); });
+  kit::OnClick(KonzolaSpat, [stage] { stage->Run(game::Command::Previous()); });
+  kit::OnClick(KonzolaOdkry, [stage] { stage->Run(game::Command::UncoverAll()); });
+  kit::OnClick(KonzolaUndo, [stage] { stage->Run(game::Command::Undo()); });
+  kit::OnClick(KonzolaRedo, [stage] { stage->Run(game::Command::Redo()); });
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
@@ -178,9 +181,10 @@ bool TKonzola::AnswerHidden() const { return SharesStageScreen() && !KonzolaUkaz
 void TKonzola::Refresh() {
   // A closed console costs play nothing; it reads the stage when it opens.
   if (!isVisible()) return;
-  const bool presenter = stage_->PresenterToolbarShown();
-  const bool scoring = stage_->PlayerPanelShown();
-  const bool started = (presenter || scoring) && !CurrentEntry.isEmpty();
+  const game::State& state = stage_->Game->Now();
+  const bool presenter = state.mode == game::Mode::Presenter;
+  const bool scoring = state.mode == game::Mode::ScoringPlay;
+  const bool started = (presenter || scoring) && !state.entry.isEmpty();
   const bool hidden = AnswerHidden();
   const QString hiddenText = QStringLiteral("Odpoveď je skrytá.");
 
@@ -188,14 +192,14 @@ void TKonzola::Refresh() {
   if (!started) {
     KonzolaOdpoved->setText(QStringLiteral("Hra ešte nezačala."));
   } else {
-    KonzolaOdpoved->setText(hidden ? hiddenText : NameOf(CurrentEntry));
+    KonzolaOdpoved->setText(hidden ? hiddenText : NameOf(state.entry));
   }
-  const QString following = started && presenter ? FollowingEntry() : QString();
+  const QString following = started && presenter ? state.FollowingEntry() : QString();
   KonzolaDalsi->setVisible(!following.isEmpty());
   KonzolaDalsi->setText(hidden ? hiddenText : QStringLiteral("Ďalej: ") + NameOf(following));
 
   KonzolaSkore->setVisible(started && scoring);
-  if (started && scoring) KonzolaSkore->setText(ScoresHtml(stage_->Pole, stage_->ListBox2->ItemIndex() + 1));
+  if (started && scoring) KonzolaSkore->setText(ScoresHtml(state));
 
   KonzolaNahlad->SetShown(started, hidden);
 
@@ -205,9 +209,9 @@ void TKonzola::Refresh() {
     button->setEnabled(started && presenter);
   }
   KonzolaUndo->setVisible(scoring || !started);
-  KonzolaUndo->setEnabled(started && scoring && stage_->History.CanUndo());
+  KonzolaUndo->setEnabled(started && scoring && state.canUndo);
   KonzolaRedo->setVisible(scoring || !started);
-  KonzolaRedo->setEnabled(started && scoring && stage_->History.CanRedo());
+  KonzolaRedo->setEnabled(started && scoring && state.canRedo);
   KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
 }
 

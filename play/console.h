@@ -1,8 +1,8 @@
 #pragma once
 // The host's console "Moderátor": a window for the host's screen beside the stage, showing what the
 // room must not see (the answer, the next name, the whole picture under its tiles) and the controls.
-// It keeps no game state: it reads the game window again whenever that says its state changed, and
-// its clicks and keys run the game window's own handlers.
+// It keeps no game state: it draws the game's state whenever the stage has drawn it, and its clicks
+// and keys run the game's commands.
 #include <QPointer>
 #include <QWidget>
 

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "game/game.h"
 #include "kit/controls.h"
+#include "kit/guard.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
 #include "play/Main_Form.h"
@@ -67,7 +69,7 @@ void StagePreview::paintEvent(QPaintEvent*) {
     for (int c = 1; c <= 10; ++c) {
       const kit::Panel* tile = Tile(r, c);
       const QRectF place = mapping.mapRect(QRectF(tile->geometry()));
-      if (!kit::Visible(tile)) {
+      if (!Main->Game->Now().covered[game::TileOf(r, c)]) {
         // The grid stays in sight over the uncovered picture.
         painter.setPen(QColor(255, 255, 255, 70));
         painter.setBrush(Qt::NoBrush);
@@ -88,7 +90,8 @@ kit::Panel* StagePreview::CoveredTileAt(QPoint point) const {
   const QTransform mapping = Mapping();
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 10; ++c)
-      if (kit::Panel* tile = Tile(r, c); kit::Visible(tile) && mapping.mapRect(QRectF(tile->geometry())).contains(point))
+      if (kit::Panel* tile = Tile(r, c);
+          Main->Game->Now().covered[game::TileOf(r, c)] && mapping.mapRect(QRectF(tile->geometry())).contains(point))
         return tile;
   return nullptr;
 }
@@ -102,7 +105,8 @@ void StagePreview::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton;
   pressed_ = false;
   QWidget::mouseReleaseEvent(event);
-  // The tile's own click: scored, announced and undoable as on the stage.
+  // The tile's own command: scored, announced and undoable as on the stage.
   if (click)
-    if (kit::Panel* tile = CoveredTileAt(event->position().toPoint())) tile->Click();
+    if (kit::Panel* tile = CoveredTileAt(event->position().toPoint()))
+      kit::Guard([tile] { Main->Run(game::Command::Uncover(TileIndex(tile))); });
 }

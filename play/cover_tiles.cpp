@@ -14,6 +14,13 @@ QString TileName(int row, int column) {
   return QStringLiteral("Panel") + kit::ToQ(Int64ToText(row)) + kit::ToQ(Int64ToText(column));
 }
 
+int TileIndex(const kit::Panel* tile) {
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (Tile(r, c) == tile) return (r - 1) * 10 + (c - 1);
+  return -1;
+}
+
 kit::Panel* Tile(int row, int column) {
   return Main->Client->findChild<kit::Panel*>(TileName(row, column), Qt::FindDirectChildrenOnly);
 }
@@ -23,7 +30,7 @@ void TMain::FormCreate() {
   for (int r = 1; r <= 10; ++r) {
     for (int c = 1; c <= 10; ++c) {
       auto* tile = new kit::Panel(Client, TileName(r, c));
-      tile->OnClick([this](kit::Panel* sender) { Undoable([this, sender] { PanelClick(sender); }); });
+      tile->OnClick([this](kit::Panel* sender) { PanelClick(sender); });
       tile->hide();
       tile->setFont(font);
       tile->SetCaption(QChar(64 + r) + QStringLiteral(" ") + kit::ToQ(Int64ToText(c)));

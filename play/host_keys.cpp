@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include "game/game.h"
 #include "kit/guard.h"
 #include "kit/panel.h"
 #include "kit/timer.h"
@@ -73,8 +74,9 @@ std::function<void()> HostKeys::Action(const QObject* watched, const QKeyEvent& 
   if (key.key() == Qt::Key_M && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
       !qobject_cast<const QAbstractItemView*>(watched))
     return [this] { window_->Zvuky1->trigger(); };
-  if (window_->PresenterToolbarShown()) return PresenterAction(key);
-  if (window_->PlayerPanelShown()) return ScoringAction(key);
+  const game::Mode mode = window_->Game->Now().mode;
+  if (mode == game::Mode::Presenter) return PresenterAction(key);
+  if (mode == game::Mode::ScoringPlay) return ScoringAction(key);
   return {};
 }
 
@@ -104,19 +106,19 @@ std::function<void()> HostKeys::PresenterAction(const QKeyEvent& key) {
     case Qt::Key_N:
       return [this] {
         DropCall();
-        window_->Button7Click();
+        window_->Run(game::Command::Next());
       };
     case Qt::Key_PageUp:
     case Qt::Key_Left:
       return [this] {
         DropCall();
-        PreviousPicture();
+        window_->Run(game::Command::Previous());
       };
     case Qt::Key_O:
     case Qt::Key_End:
       return [this] {
         DropCall();
-        window_->Button6Click();
+        window_->Run(game::Command::UncoverAll());
       };
     default:
       if (k >= Qt::Key_A && k <= Qt::Key_J) return [this, k] { Type(QChar(k)); };
@@ -129,8 +131,8 @@ std::function<void()> HostKeys::ScoringAction(const QKeyEvent& key) const {
   const bool undo = modifiers == Qt::ControlModifier && key.key() == Qt::Key_Z;
   const bool redo = (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Y) ||
                     (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_Z);
-  if (undo) return [this] { window_->Undo(); };
-  if (redo) return [this] { window_->Redo(); };
+  if (undo) return [this] { window_->Run(game::Command::Undo()); };
+  if (redo) return [this] { window_->Run(game::Command::Redo()); };
   return {};
 }
 
@@ -175,6 +177,6 @@ void HostKeys::MakeCall() {
   DropCall();
   // A row without its column names no tile.
   if (call.size() < 2) return;
-  kit::Panel* tile = Tile(call[0].unicode() - u'A' + 1, call.mid(1).toInt());
-  if (kit::Visible(tile)) window_->PanelClick(tile);
+  // A tile uncovered already is left as it is.
+  window_->Run(game::Command::Uncover(game::TileOf(call[0].unicode() - u'A' + 1, call.mid(1).toInt())));
 }

@@ -10,6 +10,11 @@
   let token = localStorage.getItem(KEY) || '';
   let retries = 0;
   let entriesShown = null;
+  // The guess list and the host's modal window come in messages of their own; the last state is drawn
+  // again when they change.
+  let entries = [];
+  let modal = false;
+  let last = null;
   const tiles = [];
 
   function send(message) {
@@ -53,12 +58,20 @@
       byId('chyba').textContent = '';
     } else if (message.t === 'left') {
       token = '';
+      last = null;
       localStorage.removeItem(KEY);
       showJoin();
     } else if (message.t === 'error') {
       byId('chyba').textContent = message.text;
       if (!token) showJoin();
+    } else if (message.t === 'entries') {
+      entries = message.entries;
+      if (last) render(last.game, last.me);
+    } else if (message.t === 'modal') {
+      modal = message.on;
+      if (last) render(last.game, last.me);
     } else if (message.t === 'state' && message.me) {
+      last = message;
       render(message.game, message.me);
     }
   }
@@ -75,7 +88,7 @@
 
   function render(game, me) {
     byId('meno').textContent = me.name;
-    byId('moderator').hidden = !game.modal;
+    byId('moderator').hidden = !modal;
     if (game.mode === 'presenter') {
       show('kufor');
       renderBuzzer(game, me);
@@ -122,7 +135,7 @@
   }
 
   function renderPlay(game, me) {
-    const canMove = me.myTurn && !game.over && !game.modal;
+    const canMove = me.myTurn && !game.over && !modal;
     byId('tah').textContent = me.myTurn && !game.over ? 'Si na ťahu!' : 'Na ťahu: ' + (game.players[game.turn] || '');
     if (tiles.length === 0) buildGrid();
     tiles.forEach((tile, i) => {
@@ -132,7 +145,7 @@
       tile.disabled = !(canMove && covered);
     });
     byId('hadanie').hidden = !(me.myTurn && !game.over);
-    renderEntries(game.entries);
+    renderEntries(entries);
     Array.from(byId('zoznam').children).forEach((button, i) => {
       button.setAttribute('aria-pressed', String(i === game.guess));
       button.disabled = !canMove;
@@ -144,17 +157,17 @@
     byId('koloHlavicka').hidden = !game.over;
     const body = byId('skore').tBodies[0];
     body.replaceChildren();
-    game.scores.forEach((score, i) => {
+    game.players.forEach((name, i) => {
       const row = body.insertRow();
       if (i === me.index) row.className = 'ja';
-      row.insertCell().textContent = score.name + (i === me.index ? ' (ty)' : '');
-      row.insertCell().textContent = score.score;
-      if (game.over) row.insertCell().textContent = score.round;
+      row.insertCell().textContent = name + (i === me.index ? ' (ty)' : '');
+      row.insertCell().textContent = String(game.scores[i]);
+      if (game.over) row.insertCell().textContent = String(game.round[i]);
     });
   }
 
   function renderBuzzer(game, me) {
-    byId('viem').disabled = me.buzz > 0 || game.modal;
+    byId('viem').disabled = me.buzz > 0 || modal;
     let text = 'Stlač, keď vieš!';
     if (me.buzz === 1) text = 'Bol si prvý!';
     else if (me.buzz > 1) text = 'Bol si ' + me.buzz + '. – prvý bol ' + game.buzzFirst;

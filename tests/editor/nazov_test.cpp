@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "editor/Nazov_Form.h"
+#include "kit/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "tests/editor/printing.h"
 #include "tests/support/modal_driver.h"

@@ -355,7 +355,7 @@ TEST_F(EditorTest, WorkedExampleSavesTheGameByteForByteAndPlaysIt) {
   driver.ExpectAllAnswered();
   EXPECT_TRUE(Main->PresenterToolbarShown());
   EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef Novák (JPG)", "Mária Kováčová (jpeg)"}));
-  EXPECT_EQ(CurrentEntry, QStringLiteral("Jozef Novák (JPG)"));
+  EXPECT_EQ(CurrentEntry(), QStringLiteral("Jozef Novák (JPG)"));
   EXPECT_EQ(Main->Image1->Picture().size(), QSize(300, 400));
 }
 

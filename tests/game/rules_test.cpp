@@ -37,7 +37,7 @@ TEST_F(GameTest, EachModeTakesOnlyItsCommands) {
       {"guess, none selected", Command::Guess(), {false, false, false, false}},
       {"pass before a tile", Command::Pass(), {false, false, false, false}},
       {"go on before the end", Command::GoOn(), {false, false, false, false}},
-      {"next", Command::Next(), {false, false, false, true}},
+      {"next", Command::Next(), {false, false, true, true}},
       {"previous", Command::Previous(), {false, false, false, true}},
       {"undo, nothing done", Command::Undo(), {false, false, false, false}},
       {"redo, nothing undone", Command::Redo(), {false, false, false, false}},

@@ -9,7 +9,7 @@
 #include "kit/panel.h"
 #include "kit/string_grid.h"
 #include "phones/Mobily_Form.h"
-#include "phones/buzz_banner.h"
+#include "play/buzz_banner.h"
 #include "phones/room.h"
 #include "play/Main_Form.h"
 #include "tests/phones/devtools_browser.h"
@@ -75,7 +75,7 @@ protected:
         "(() => { const b = [...document.querySelectorAll('#zoznam button')];"
         " const shapes = new Set(b.map(x => x.outerHTML.replace(x.textContent, '').replace(/aria-pressed=\"(true|false)\"/, '')));"
         " return shapes.size === 1 && document.documentElement.outerHTML.split(" +
-            Js(CurrentEntry) + ").length === 2; })()");
+            Js(CurrentEntry()) + ").length === 2; })()");
     EXPECT_TRUE(same.toBool()) << phone.toStdString();
   }
   static QString Score(int row) { return Main->Pole->Cell(1, row); }
@@ -105,7 +105,7 @@ TEST_F(BrowserTest, TwoPhonesPlayARoundInTurn) {
   Tap(jano, "[aria-label='A 1']");
   ASSERT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Tile(1, 1)); }, 10000));
   const QStringList entries = Main->ListBox1->Items();
-  const QString wrong = entries[0] == CurrentEntry ? entries[1] : entries[0];
+  const QString wrong = entries[0] == CurrentEntry() ? entries[1] : entries[0];
   TapEntry(jano, wrong);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Main->ListBox1->ItemIndex() == entries.indexOf(wrong); }, 10000));
   bool held = false;
@@ -124,10 +124,10 @@ TEST_F(BrowserTest, TwoPhonesPlayARoundInTurn) {
   ASSERT_TRUE(TextIs(fero, "tah", "Si na ťahu!"));
   Tap(fero, "[aria-label='B 2']");
   ASSERT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Tile(2, 2)); }, 10000));
-  TapEntry(fero, CurrentEntry);
+  TapEntry(fero, CurrentEntry());
   Tap(fero, "#jeToOn");
   ASSERT_TRUE(Shows(jano, "koniec"));
-  EXPECT_TRUE(TextIs(jano, "odpoved", CurrentEntry));
+  EXPECT_TRUE(TextIs(jano, "odpoved", CurrentEntry()));
   EXPECT_EQ(Score(1), "-8");
   EXPECT_EQ(Score(2), "9");
   EXPECT_TRUE(browser_->WaitFor(jano, "[...document.querySelectorAll('#skore tbody td')].map(c => c.textContent).join('|') === "
@@ -171,8 +171,8 @@ TEST_F(BrowserTest, TheFirstBuzzerWins) {
   const QString secondPhone = first == "Jano" ? fero : jano;
   EXPECT_TRUE(TextIs(firstPhone, "bzucanie", "Bol si prvý!"));
   EXPECT_TRUE(TextIs(secondPhone, "bzucanie", "Bol si 2. – prvý bol " + first));
-  EXPECT_TRUE(room_->Banner()->Up());
-  EXPECT_EQ(room_->Banner()->Text(), first);
+  EXPECT_TRUE(Main->Buzzer->Up());
+  EXPECT_EQ(Main->Buzzer->Text(), first);
   browser_->Screenshot(firstPhone, "mobil-bzuciak");
 
   Click(Main->Button7);

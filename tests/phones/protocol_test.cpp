@@ -12,7 +12,7 @@
 #include "kit/panel.h"
 #include "kit/string_grid.h"
 #include "phones/Mobily_Form.h"
-#include "phones/buzz_banner.h"
+#include "play/buzz_banner.h"
 #include "phones/room.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
@@ -134,14 +134,14 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
 
   // Fero guesses wrong; while the stage's message box waits, phones are told so and their moves do nothing.
   const QStringList entries = Main->ListBox1->Items();
-  const int wrong = entries.indexOf(entries[0] == CurrentEntry ? entries[1] : entries[0]);
+  const int wrong = entries.indexOf(entries[0] == CurrentEntry() ? entries[1] : entries[0]);
   fero->Send({{"t", "pick"}, {"i", wrong}, {"entry", entries[wrong]}});
   ASSERT_TRUE(QTest::qWaitFor([] { return Main->Button1->isEnabled(); }, 5000));
   EXPECT_TRUE(refused(*fero, {{"t", "pick"}, {"i", wrong}, {"entry", "Niekto (png)"}}));
   bool modalShown = false;
   Expect([&](QWidget* box) {
     fero->Send({{"t", "tile"}, {"r", 2}, {"c", 2}});
-    modalShown = !jano->StateWhere([](const QJsonObject& s) { return Game(s).value("modal").toBool(); }).isEmpty();
+    modalShown = !jano->Next([](const QJsonObject& m) { return m.value("t") == "modal" && m.value("on").toBool(); }).isEmpty();
     QTest::qWait(200);
     EXPECT_TRUE(kit::Visible(Tile(2, 2)));
     AcceptMessage()(box);
@@ -154,22 +154,71 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
   EXPECT_EQ(score(2), "-7");
 
   const QStringList framesInPlay = jano->Frames() + fero->Frames();
-  const int right = entries.indexOf(CurrentEntry);
-  jano->Send({{"t", "pick"}, {"i", right}, {"entry", CurrentEntry}});
+  const int right = entries.indexOf(CurrentEntry());
+  jano->Send({{"t", "pick"}, {"i", right}, {"entry", CurrentEntry()}});
   jano->Send({{"t", "guess"}});
   const QJsonObject over = fero->StateWhere([](const QJsonObject& s) { return Game(s).value("over").toBool(); });
   ASSERT_FALSE(over.isEmpty());
-  EXPECT_EQ(Game(over).value("answer").toString(), CurrentEntry);
-  EXPECT_EQ(Game(over).value("scores").toArray()[0].toObject().value("round").toString(), "9");
+  EXPECT_EQ(Game(over).value("answer").toString(), CurrentEntry());
+  EXPECT_EQ(Game(over).value("round").toArray()[0].toInt(), 9);
   EXPECT_EQ(score(1), "9");
 
   for (const QString& frame : framesInPlay) {
-    QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
-    QJsonObject game = message.value("game").toObject();
-    game.remove("entries");
-    message["game"] = game;
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    // The guess list names every entry, the answer among them, as the stage's list does.
+    if (message.value("t") == "entries") continue;
     const QString rest = QString::fromUtf8(QJsonDocument(message).toJson());
     for (const char* name : {"Adam", "Eva", "Zuzana"}) EXPECT_FALSE(rest.contains(name)) << frame.toStdString();
+  }
+}
+
+// The guess list comes when a phone joins and when a game is opened, never with a state; a state of
+// eight players with names of 30 letters stays within 1 KB; a wrong guess sends one state, with the
+// points charged and the turn passed, and the stage's message box travels as a message of its own.
+TEST_F(PhonesTest, StatesAreSmallWholeAndWithoutTheGuessList) {
+  OpenScoring();
+  std::vector<std::unique_ptr<Phone>> phones;
+  for (int i = 0; i < 8; ++i) {
+    phones.push_back(Joined(QString(29, QChar(u'Ž')) + QChar(u'A' + i)));
+    EXPECT_EQ(phones.back()->Next("entries").value("entries").toArray().size(), 3);
+  }
+  Click(Main->Button5);
+  Phone& first = *phones[0];
+  Phone& second = *phones[1];
+  ASSERT_FALSE(second.StateWhere([](const QJsonObject& s) { return Game(s).value("mode") == "play"; }).isEmpty());
+  first.Send({{"t", "tile"}, {"r", 1}, {"c", 1}});
+  ASSERT_FALSE(second.StateWhere([](const QJsonObject& s) { return Game(s).value("tiles").toString().startsWith('0'); }).isEmpty());
+  const QStringList entries = Main->ListBox1->Items();
+  const int wrong = entries.indexOf(entries[0] == CurrentEntry() ? entries[1] : entries[0]);
+  first.Send({{"t", "pick"}, {"i", wrong}, {"entry", entries[wrong]}});
+  ASSERT_FALSE(second.StateWhere([wrong](const QJsonObject& s) { return Game(s).value("guess").toInt() == wrong; }).isEmpty());
+
+  const qsizetype before = second.Frames().size();
+  Expect(AcceptMessage());
+  first.Send({{"t", "guess"}});
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Label2->Caption().endsWith('B'); }, 5000));
+  Done();
+  QTest::qWait(300);
+  QList<QJsonObject> states;
+  QStringList others;
+  for (const QString& frame : second.Frames().mid(before)) {
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    if (message.value("t") == "state") states << Game(message);
+    else others << message.value("t").toString();
+  }
+  ASSERT_EQ(states.size(), 1) << "a wrong guess is one state";
+  EXPECT_EQ(states[0].value("scores").toArray()[0].toInt(), -8);
+  EXPECT_EQ(states[0].value("turn").toInt(), 1);
+  EXPECT_TRUE(others.contains("modal")) << "the message box travels as a message of its own";
+
+  // Nothing but the joining phone and the opened game is sent the list; no state carries it.
+  Open(Main->Bodovanie1, WriteGame("Druha", {"Bohuš (png)", "Cyril (png)"}));
+  EXPECT_EQ(second.Next("entries").value("entries").toArray(), QJsonArray({"Bohuš (png)", "Cyril (png)"}));
+  for (const QString& frame : first.Frames()) {
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    if (message.value("t") != "state") continue;
+    EXPECT_FALSE(Game(message).contains("entries"));
+    EXPECT_LE(frame.toUtf8().size(), 1024) << frame.toStdString();
   }
 }
 
@@ -363,8 +412,8 @@ TEST_F(PhonesTest, TheBuzzerTellsWhoWasFirst) {
   EXPECT_TRUE(buzz(*fero, 1));
   jano->Send({{"t", "buzz"}});
   EXPECT_TRUE(buzz(*jano, 2));
-  EXPECT_TRUE(room_->Banner()->Up());
-  EXPECT_EQ(room_->Banner()->Text(), "Fero");
+  EXPECT_TRUE(Main->Buzzer->Up());
+  EXPECT_EQ(Main->Buzzer->Text(), "Fero");
   // The host's console tells it as well.
   const QLabel* console = Main->Konzola->KonzolaViem;
   EXPECT_TRUE(console->isVisibleTo(Main->Konzola));
@@ -379,7 +428,7 @@ TEST_F(PhonesTest, TheBuzzerTellsWhoWasFirst) {
   EXPECT_TRUE(buzz(*jano, 0));
   jano->Send({{"t", "buzz"}});
   EXPECT_TRUE(buzz(*jano, 1));
-  EXPECT_EQ(room_->Banner()->Text(), "Jano");
+  EXPECT_EQ(Main->Buzzer->Text(), "Jano");
   EXPECT_EQ(console->text(), "Viem!: Jano");
 }
 

@@ -79,7 +79,7 @@ TEST_F(ConsoleTest, FollowsEveryStepOfScoringPlay) {
   StartScoring(game, {"A", "B"});
   PressF5();
   CheckShowAnswer();
-  const QString wrong = CurrentEntry == "Jozef (png)" ? "Karol (png)" : "Jozef (png)";
+  const QString wrong = CurrentEntry() == "Jozef (png)" ? "Karol (png)" : "Jozef (png)";
   const struct {
     const char* step;
     std::function<void()> act;
@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, FollowsEveryStepOfScoringPlay) {
       {"redo on the console", [this] { Click(Console()->KonzolaRedo); }, {"A -2", "▶ B 0"}, "Undo Redo"},
       {"right guess",
        [this] {
-         ClickItem(Main->ListBox1, CurrentEntry);
+         ClickItem(Main->ListBox1, CurrentEntry());
          Click(Main->Button1);
        },
        {"▶ A -2", "B 10"}, "Undo"},
@@ -117,7 +117,7 @@ TEST_F(ConsoleTest, FollowsEveryStepOfScoringPlay) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
     step.act();
-    EXPECT_EQ(Answer(), CurrentEntry.chopped(6));
+    EXPECT_EQ(Answer(), CurrentEntry().chopped(6));
     EXPECT_EQ(Scores(), step.scores);
     EXPECT_EQ(Enabled(), step.enabled);
     EXPECT_EQ(TilesSeen(), StageTiles());
@@ -133,7 +133,7 @@ TEST_F(ConsoleTest, FollowsEveryStepOfScoringPlay) {
   Click(Main->BtnDalej);
   EXPECT_EQ(Answer(), "Odpoveď je skrytá.");
   CheckShowAnswer();
-  EXPECT_EQ(Answer(), CurrentEntry.chopped(6));
+  EXPECT_EQ(Answer(), CurrentEntry().chopped(6));
   EXPECT_EQ(TilesSeen(), QString(100, u'#'));
   EXPECT_EQ(Enabled(), "");
 }

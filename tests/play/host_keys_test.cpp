@@ -83,7 +83,7 @@ TEST_F(HostKeysTest, RemoteKeysDriveThePictures) {
     SCOPED_TRACE(testing::Message() << QKeySequence(step.key).toString().toStdString() << " on "
                                     << (step.focus ? step.focus->objectName().toStdString() : "nothing"));
     QTest::keyClick(FocusOn(step.focus), step.key);
-    EXPECT_EQ(CurrentEntry, step.entry);
+    EXPECT_EQ(CurrentEntry(), step.entry);
     EXPECT_EQ(Main->ListBox1->Item(Main->ListBox1->ItemIndex()), step.entry);
     EXPECT_EQ(EntryOnScreen(), step.entry);
     EXPECT_EQ(CoveredTiles(), step.covered);
@@ -109,7 +109,7 @@ TEST_F(HostKeysTest, PreviousPictureThatFailsToLoad) {
   QTest::keyClick(FocusOn(Main->Button7), Qt::Key_PageUp);
   Done();
   EXPECT_TRUE(message.contains("File not found")) << message.toStdString();
-  EXPECT_EQ(CurrentEntry, "Karol (png)");
+  EXPECT_EQ(CurrentEntry(), "Karol (png)");
   EXPECT_EQ(Main->ListBox1->ItemIndex(), 1);
   EXPECT_FALSE(kit::Visible(Main->Image1));
   EXPECT_EQ(Uncovered(), "B 3");
@@ -146,13 +146,12 @@ TEST_F(HostKeysTest, CallsUncoverTheirTile) {
   OpenThree();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.keys << "\" on " << (c.onButton ? "Button7" : "nothing"));
-    UncoverAll();
-    CoverPicture();
+    SetCovered([](int, int) { return true; });
     Type(FocusOn(c.onButton ? Main->Button7 : nullptr), c.keys);
     EXPECT_EQ(Uncovered(), c.uncovered);
     EXPECT_FALSE(CallShown());
     // No key of a call may move on to another picture or reach the toolbar.
-    EXPECT_EQ(CurrentEntry, "adam (jpg)");
+    EXPECT_EQ(CurrentEntry(), "adam (jpg)");
   }
 }
 
@@ -204,17 +203,17 @@ TEST_F(HostKeysTest, KeysActOnlyInTheirModeWithoutDialogs) {
   Main->Oprograme1->trigger();
   Done();
   QTest::keyClick(FocusOn(nullptr), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(CurrentEntry, "adam (jpg)");
+  EXPECT_EQ(CurrentEntry(), "adam (jpg)");
   EXPECT_EQ(Uncovered(), "A 1");
   EXPECT_FALSE(CallShown());
 
   StartScoring(GameWithPictures("Hra", {"Zuzana (png)", "adam (jpg)", "Eva (bmp)"}), {"A"});
-  const QString entry = CurrentEntry;
+  const QString entry = CurrentEntry();
   QWidget* target = FocusOn(Main->ListBox1);
   for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_N, Qt::Key_O, Qt::Key_End, Qt::Key_Left})
     QTest::keyClick(target, key);
   Type(target, "c7\n");
-  EXPECT_EQ(CurrentEntry, entry);
+  EXPECT_EQ(CurrentEntry(), entry);
   EXPECT_EQ(CoveredTiles(), 100);
   EXPECT_FALSE(CallShown());
   EXPECT_EQ(Main->Pole->Cell(1, 1), "0");

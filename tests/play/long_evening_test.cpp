@@ -51,7 +51,7 @@ class LongEveningTest : public PlayTest {
 protected:
   // A right guess, then "Poďme ďalej...": one round as the players play it when they know the face.
   void PlayRound() {
-    ClickItem(Main->ListBox1, CurrentEntry);
+    ClickItem(Main->ListBox1, CurrentEntry());
     Click(Main->Button1);
     ASSERT_TRUE(kit::Visible(Main->BtnDalej));
     Click(Main->BtnDalej);

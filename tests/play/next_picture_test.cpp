@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "data/game_file.h"
+#include "game/game.h"
 #include "kit/picture_box.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
@@ -38,18 +39,18 @@ protected:
 // that presenter order brings next.
 TEST_F(NextPictureTest, PresenterShowsThePicturePreparedForTheNextEntry) {
   Open(Main->Skre1, GameWithPictures("Hra", {"Adam (bmp)", "Beáta (bmp)", "Cyril (bmp)"}));
-  ASSERT_EQ(CurrentEntry, "Adam (bmp)");
+  ASSERT_EQ(CurrentEntry(), "Adam (bmp)");
   testing_support::Wait(200);
   RepaintKeepingTime("Beáta.bmp", sizes_.value("Beáta (bmp)"), Qt::red);
   Click(Main->Button7);
-  EXPECT_EQ(CurrentEntry, "Beáta (bmp)");
+  EXPECT_EQ(CurrentEntry(), "Beáta (bmp)");
   EXPECT_EQ(OnScreen(), QColor(Qt::darkCyan)) << "the picture was read again instead of prepared";
 
   // A picture written again since it was prepared is read again.
   testing_support::Wait(200);
   WritePicture("Cyril.bmp", 20, 20, Qt::yellow);
   Click(Main->Button7);
-  EXPECT_EQ(CurrentEntry, "Cyril (bmp)");
+  EXPECT_EQ(CurrentEntry(), "Cyril (bmp)");
   EXPECT_EQ(OnScreen(), QColor(Qt::yellow));
 }
 
@@ -59,16 +60,16 @@ TEST_F(NextPictureTest, ScoringPlaysTheEntryDrawnAhead) {
   StartScoring(GameWithPictures("Hra", {"Adam (bmp)", "Beáta (bmp)", "Cyril (bmp)"}), {"Eva", "Jozef"});
   QHash<QString, QColor> painted;  // what each file holds now; darkCyan as written
   for (int round = 0; round < 6; ++round) {
-    const QString drawn = Main->DrawnEntry;
+    const QString drawn = Main->Game->Now().upcoming;
     ASSERT_FALSE(drawn.isEmpty());
     testing_support::Wait(200);
     const QColor prepared = painted.value(drawn, Qt::darkCyan);
     painted[drawn] = QColor(200, 10 * round, 0);
     RepaintKeepingTime(FileOf(drawn), sizes_.value(drawn), painted[drawn]);
-    ClickItem(Main->ListBox1, CurrentEntry);
+    ClickItem(Main->ListBox1, CurrentEntry());
     Click(Main->Button1);
     Click(Main->BtnDalej);
-    EXPECT_EQ(CurrentEntry, drawn);
+    EXPECT_EQ(CurrentEntry(), drawn);
     EXPECT_EQ(OnScreen(), prepared) << "round " << round << ": the picture was read again instead of prepared";
   }
 }
@@ -84,7 +85,7 @@ TEST_F(NextPictureTest, FailureIsToldWhenItsTurnComes) {
   Click(Main->Button7);
   Done();
   EXPECT_TRUE(message.contains("Beáta.bmp")) << message.toStdString();
-  EXPECT_EQ(CurrentEntry, "Beáta (bmp)");
+  EXPECT_EQ(CurrentEntry(), "Beáta (bmp)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "data/game_file.h"
+#include "game/game.h"
 #include "kit/application.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
@@ -17,8 +18,6 @@
 namespace play_testing {
 
 void PlayTest::SetUp() {
-  // The program's globals outlive its windows when several tests share one process.
-  CurrentEntry.clear();
   ProgramTest::SetUp();
   driver_ = std::make_unique<ModalDriver>();
   // Lets the window settle at its maximised size before anything is measured.
@@ -83,6 +82,12 @@ void PlayTest::ClickTile(int row, int column) {
   kit::Panel* tile = Tile(row, column);
   ASSERT_TRUE(kit::Visible(tile)) << "tile " << row << "," << column << " is not covered";
   Click(tile);
+}
+
+void PlayTest::SetCovered(const std::function<bool(int row, int column)>& covered) {
+  game::State state = Main->Game->Now();
+  for (int tile = 0; tile < game::kTiles; ++tile) state.covered[tile] = covered(game::RowOf(tile), game::ColumnOf(tile));
+  Main->Game->Restore(state);
 }
 
 void PlayTest::WaitBannerDown() { EXPECT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Main->PanelText); }, 5000)); }

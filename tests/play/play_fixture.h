@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "tests/support/modal_driver.h"
@@ -49,6 +50,9 @@ protected:
   // A click on the item of that text, as the user selects it.
   void ClickItem(kit::ListBox* list, const QString& text);
   void ClickTile(int row, int column);
+  // Leaves covered only the tiles for which covered(row, column) is true, as if the others had been
+  // uncovered before this round's steps; nobody pays for them and the round's history starts here.
+  static void SetCovered(const std::function<bool(int row, int column)>& covered);
   // Lets the banner come down by itself, so that the next announcement is seen on its own.
   void WaitBannerDown();
 

@@ -23,7 +23,7 @@ protected:
   // What the user sees of a round: which entry, whether the banner announced the start, and the
   // picture covered by all its tiles.
   void ExpectRound(const QString& entry, bool banner) {
-    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CurrentEntry(), entry);
     EXPECT_EQ(Main->ListBox1->Item(Main->ListBox1->ItemIndex()), entry);
     EXPECT_EQ(EntryOnScreen(), entry);
     EXPECT_TRUE(kit::Visible(Main->Image1));
@@ -102,7 +102,7 @@ TEST_F(PresenterTest, GridSpansTheAreaWhateverThePictureSize) {
   Open(Main->Skre1, WriteGame("Hra", {"Maly (png)", "Velky (png)"}));
   const QRect client = Main->Client->rect();
   for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(CurrentEntry.toStdString());
+    SCOPED_TRACE(CurrentEntry().toStdString());
     EXPECT_EQ(Main->Image1->geometry(), client);
     EXPECT_EQ(CoveredTiles(), 100);
     EXPECT_EQ(Tile(1, 1)->x(), (client.width() - 2) / 2 - client.width() / 2);
@@ -146,7 +146,7 @@ TEST_F(PresenterTest, UncoverWholePictureKeepsTheRound) {
   WaitBannerDown();
   Click(Main->Button6);
   EXPECT_EQ(CoveredTiles(), 0);
-  EXPECT_EQ(CurrentEntry, "Jozef (png)");
+  EXPECT_EQ(CurrentEntry(), "Jozef (png)");
   EXPECT_EQ(EntryOnScreen(), "Jozef (png)");
   EXPECT_TRUE(kit::Visible(Main->Image1));
   EXPECT_FALSE(BannerUp());
@@ -165,16 +165,14 @@ TEST_F(PresenterTest, TileClickOnlyUncovers) {
   EXPECT_EQ(CoveredTiles(), 99);
   EXPECT_FALSE(BannerUp());
   // The rest but one uncovered at once: a click each would only wait for nothing.
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (r * c != 100) Tile(r, c)->hide();
+  SetCovered([](int r, int c) { return r * c == 100; });
   ClickTile(10, 10);
   QTest::qWait(50);
   EXPECT_EQ(CoveredTiles(), 0);
   EXPECT_FALSE(BannerUp());
   EXPECT_FALSE(kit::Visible(Main->BtnDalej));
   EXPECT_EQ(Main->Label2->text(), "Label2");
-  EXPECT_EQ(CurrentEntry, "Jozef (png)");
+  EXPECT_EQ(CurrentEntry(), "Jozef (png)");
   EXPECT_EQ(VisiblePanels(), "3");
 }
 
@@ -227,7 +225,7 @@ TEST_F(PresenterTest, PictureThatFailsToLoad) {
         EXPECT_TRUE(message.contains("File not found")) << message.toStdString();
       }
     }
-    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CurrentEntry(), entry);
     EXPECT_EQ(Main->ListBox1->ItemIndex(), 1);
     EXPECT_FALSE(kit::Visible(Main->Image1));
     EXPECT_TRUE(Tiles() == before);
@@ -250,7 +248,7 @@ TEST_F(PresenterTest, EmptyGameStopsWithTheIndexError) {
   EXPECT_EQ(message, "List index out of bounds (-1)");
   EXPECT_EQ(VisiblePanels(), "3");
   EXPECT_EQ(Main->ListBox1->Count(), 0);
-  EXPECT_EQ(CurrentEntry, "Jozef (png)");
+  EXPECT_EQ(CurrentEntry(), "Jozef (png)");
   EXPECT_EQ(EntryOnScreen(), "Jozef (png)");
   EXPECT_TRUE(kit::Visible(Main->Image1));
   EXPECT_TRUE(Tiles() == before);

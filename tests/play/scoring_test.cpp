@@ -33,7 +33,7 @@ protected:
   // Any entry of the guess list but the one on screen.
   QString WrongEntry() const {
     for (const QString& entry : Main->ListBox1->Items())
-      if (entry != CurrentEntry) return entry;
+      if (entry != CurrentEntry()) return entry;
     return {};
   }
   // Selects the guess and presses "Je to on?"; a wrong guess is answered in its message box.
@@ -41,15 +41,14 @@ protected:
     ClickItem(Main->ListBox1, entry);
     EXPECT_TRUE(Main->Button1->isEnabled());
     QString taunt;
-    if (entry != CurrentEntry) Expect(AcceptMessage(&taunt));
+    if (entry != CurrentEntry()) Expect(AcceptMessage(&taunt));
     Click(Main->Button1);
     Done();
     return taunt;
   }
   // Uncovers all tiles but this one, as if they had been clicked.
   static void LeaveOnlyTile(int row, int column) {
-    for (int r = 1; r <= 10; ++r)
-      for (int c = 1; c <= 10; ++c) Tile(r, c)->setVisible(r == row && c == column);
+    SetCovered([row, column](int r, int c) { return r == row && c == column; });
   }
 };
 
@@ -137,7 +136,7 @@ TEST_F(ScoringTest, EnterPressesTheFocusedButton) {
   ClickTile(1, 1);
   enter(Main->Button2);
   EXPECT_EQ(BannerText(), "Pokračuje ďalší hráč.");
-  ClickItem(Main->ListBox1, CurrentEntry);
+  ClickItem(Main->ListBox1, CurrentEntry());
   enter(Main->Button1);
   EXPECT_EQ(Score(1), "9");
   ASSERT_EQ(Main->focusWidget(), Main->BtnDalej);
@@ -149,9 +148,9 @@ TEST_F(ScoringTest, EnterPressesTheFocusedButton) {
   Open(Main->Skre1, game);
   enter(Main->Button6);
   EXPECT_EQ(CoveredTiles(), 0);
-  const QString shown = CurrentEntry;
+  const QString shown = CurrentEntry();
   enter(Main->Button7, Qt::Key_Enter);
-  EXPECT_NE(CurrentEntry, shown);
+  EXPECT_NE(CurrentEntry(), shown);
   EXPECT_EQ(CoveredTiles(), 100);
 }
 
@@ -213,8 +212,8 @@ TEST_F(ScoringTest, HrameStartsWithTheFirstPlayer) {
   StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)", "Mária (png)"}), {"A", "B", "C"});
   EXPECT_EQ(OnTurn(), "A");
   EXPECT_EQ(Main->ListBox2->ItemIndex(), 0);
-  EXPECT_TRUE(Main->ListBox1->Items().contains(CurrentEntry));
-  EXPECT_EQ(EntryOnScreen(), CurrentEntry);
+  EXPECT_TRUE(Main->ListBox1->Items().contains(CurrentEntry()));
+  EXPECT_EQ(EntryOnScreen(), CurrentEntry());
   EXPECT_EQ(CoveredTiles(), 100);
   EXPECT_FALSE(Main->Button1->isEnabled());
   EXPECT_FALSE(Main->Button2->isEnabled());
@@ -281,7 +280,7 @@ TEST_F(ScoringTest, WrongThenRightGuess) {
     EXPECT_FALSE(kit::Visible(Main->BtnDalej));
 
     ClickTile(4, 4);
-    const QString answer = CurrentEntry;
+    const QString answer = CurrentEntry();
     Guess(answer);
     EXPECT_EQ(BannerText(), "Zisk desiatich bodov!");
     EXPECT_EQ(Score(1), "-10");
@@ -301,7 +300,7 @@ TEST_F(ScoringTest, WrongThenRightGuess) {
     Click(Main->BtnDalej);
     EXPECT_FALSE(kit::Visible(Main->BtnDalej));
     EXPECT_EQ(CoveredTiles(), 100);
-    EXPECT_EQ(EntryOnScreen(), CurrentEntry);
+    EXPECT_EQ(EntryOnScreen(), CurrentEntry());
     EXPECT_EQ(OnTurn(), c.nextRound);
     EXPECT_EQ(Main->ListBox1->Item(Main->ListBox1->ItemIndex()), answer);
     EXPECT_TRUE(Main->Button1->isEnabled());
@@ -330,7 +329,7 @@ TEST_F(ScoringTest, LastTileEndsTheRound) {
   ClickTile(7, 3);
   EXPECT_EQ(Score(1), "-1");
   EXPECT_TRUE(BannerUp());
-  EXPECT_EQ(BannerText(), "Bol to " + CurrentEntry);
+  EXPECT_EQ(BannerText(), "Bol to " + CurrentEntry());
   EXPECT_TRUE(kit::Visible(Main->BtnDalej));
   EXPECT_EQ(OnTurn(), "B");
   EXPECT_FALSE(Main->Button2->isEnabled());
@@ -345,11 +344,11 @@ TEST_F(ScoringTest, LastTileEndsTheRound) {
 // Two entries of one name are two entries: only the very entry on screen is a right guess.
 TEST_F(ScoringTest, OnlyTheExactEntryIsRight) {
   StartScoring(GameWithPictures("Hra", {"Jozef (png)", "Jozef (bmp)"}), {"A"});
-  const QString other = CurrentEntry == "Jozef (png)" ? "Jozef (bmp)" : "Jozef (png)";
+  const QString other = CurrentEntry() == "Jozef (png)" ? "Jozef (bmp)" : "Jozef (png)";
   EXPECT_TRUE(kTaunts.contains(Guess(other)));
   EXPECT_EQ(Score(1), "-7");
   EXPECT_FALSE(kit::Visible(Main->BtnDalej));
-  EXPECT_TRUE(Guess(CurrentEntry).isEmpty());
+  EXPECT_TRUE(Guess(CurrentEntry()).isEmpty());
   EXPECT_EQ(Score(1), "3");
   EXPECT_TRUE(kit::Visible(Main->BtnDalej));
 }
@@ -371,7 +370,7 @@ TEST_F(ScoringTest, LeftoverTilesInSetupOnlyUncover) {
   LeaveOnlyTile(5, 5);
   ClickTile(5, 5);
   AddPlayer("A");
-  Tile(6, 6)->show();
+  LeaveOnlyTile(6, 6);
   ClickTile(6, 6);
   EXPECT_EQ(CoveredTiles(), 0);
   EXPECT_FALSE(BannerUp());

@@ -87,7 +87,7 @@ TEST_F(ScreensTest, OpensByItselfOnTheOtherScreen) {
     EXPECT_TRUE(Main->Obrazovkamodertora1->isChecked());
     EXPECT_FALSE(Console()->SharesStageScreen());
     EXPECT_FALSE(Console()->KonzolaUkazat->isVisible());
-    EXPECT_EQ(Console()->KonzolaOdpoved->text(), CurrentEntry.chopped(6));
+    EXPECT_EQ(Console()->KonzolaOdpoved->text(), CurrentEntry().chopped(6));
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(ScreensTest, SwapsTheScreens) {
 TEST_F(ScreensTest, OnTheStageScreenTheAnswerHides) {
   StartGame("Kufor");
   ASSERT_TRUE(Fills(Console(), "Right"));
-  const QString name = CurrentEntry.chopped(6);
+  const QString name = CurrentEntry().chopped(6);
   const auto moveTo = [](QPoint place) {
     Console()->showNormal();
     Console()->setGeometry(QRect(place, QSize(800, 600)));
@@ -176,7 +176,7 @@ TEST_F(ScreensTest, SurvivesAScreenRemoved) {
     StartGame("Kufor");
     ASSERT_TRUE(Fills(Console(), "Right"));
     ClickTile(2, 3);
-    const QString entry = CurrentEntry;
+    const QString entry = CurrentEntry();
 
     SetScreens({c.keep});
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
@@ -186,12 +186,12 @@ TEST_F(ScreensTest, SurvivesAScreenRemoved) {
     EXPECT_TRUE(Console()->SharesStageScreen());
     EXPECT_EQ(Console()->KonzolaOdpoved->text(), "Odpoveď je skrytá.");
     EXPECT_FALSE(Console()->KonzolaPrehodit->isEnabled());
-    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CurrentEntry(), entry);
     EXPECT_FALSE(kit::Visible(Tile(2, 3)));
     EXPECT_EQ(CoveredTiles(), 99);
 
     Click(Console()->KonzolaDalej);
-    EXPECT_NE(CurrentEntry, entry);
+    EXPECT_NE(CurrentEntry(), entry);
     EXPECT_EQ(CoveredTiles(), 100);
     WaitBannerDown();
   }

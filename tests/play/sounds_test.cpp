@@ -104,18 +104,16 @@ TEST_F(SoundsTest, EachEventOfPlaySounds) {
   ClickTile(1, 1);
   Click(Main->Button2);
   EXPECT_EQ(heard(), QList<Event>({Event::TileUncovered, Event::Pass}));
-  ClickItem(Main->ListBox1, CurrentEntry == "Jozef (png)" ? "Karol (png)" : "Jozef (png)");
+  ClickItem(Main->ListBox1, CurrentEntry() == "Jozef (png)" ? "Karol (png)" : "Jozef (png)");
   Expect(AcceptMessage());
   Click(Main->Button1);
   Done();
   EXPECT_EQ(heard(), QList<Event>({Event::WrongGuess}));
-  ClickItem(Main->ListBox1, CurrentEntry);
+  ClickItem(Main->ListBox1, CurrentEntry());
   Click(Main->Button1);
   EXPECT_EQ(heard(), QList<Event>({Event::RightGuess}));
   Click(Main->BtnDalej);
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (r * c < 100) Tile(r, c)->hide();
+  SetCovered([](int r, int c) { return r * c == 100; });
   ClickTile(10, 10);
   EXPECT_EQ(heard(), QList<Event>({Event::RoundStarted, Event::PictureUncovered}));
   EXPECT_EQ(Main->Sound->findChildren<QSoundEffect*>().size(), 7) << "six events and the fanfare";

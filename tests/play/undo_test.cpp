@@ -32,7 +32,7 @@ protected:
                 .arg(Main->Button1->isEnabled())
                 .arg(Main->Button2->isEnabled())
                 .arg(kit::Visible(Main->BtnDalej));
-    seen += "\npicture " + CurrentEntry + " on screen " + EntryOnScreen();
+    seen += "\npicture " + CurrentEntry() + " on screen " + EntryOnScreen();
     return seen.toStdString();
   }
   // A key where the focus is, as the host presses it.
@@ -43,13 +43,12 @@ protected:
   static void Undo() { Press(Qt::Key_Z); }
   QString WrongEntry() const {
     for (const QString& entry : Main->ListBox1->Items())
-      if (entry != CurrentEntry) return entry;
+      if (entry != CurrentEntry()) return entry;
     return {};
   }
   // Leaves only these tiles covered.
   static void LeaveOnlyTiles(const QList<QPoint>& tiles) {
-    for (int r = 1; r <= 10; ++r)
-      for (int c = 1; c <= 10; ++c) Tile(r, c)->setVisible(tiles.contains(QPoint(r, c)));
+    SetCovered([&tiles](int r, int c) { return tiles.contains(QPoint(r, c)); });
   }
 };
 
@@ -78,7 +77,7 @@ TEST_F(UndoTest, EachStepTakenBackAndDoneAgain) {
     const std::string start = Seen();
     ClickTile(2, 2);
     const std::string clicked = Seen();
-    if (c.select) ClickItem(Main->ListBox1, QString(c.select) == "right" ? CurrentEntry : WrongEntry());
+    if (c.select) ClickItem(Main->ListBox1, QString(c.select) == "right" ? CurrentEntry() : WrongEntry());
     const std::string before = Seen();
     const std::string step = c.step;
     if (step == "tile" || step == "last tile") {
@@ -141,7 +140,7 @@ TEST_F(UndoTest, NewRoundAndNewGameForgetTheHistory) {
   const QString game = GameWithPictures("Hra", {"Jozef (png)", "Karol (bmp)"});
   StartScoring(game, {"A", "B", "C"});
   ClickTile(1, 1);
-  ClickItem(Main->ListBox1, CurrentEntry);
+  ClickItem(Main->ListBox1, CurrentEntry());
   Click(Main->Button1);
   WaitBannerDown();
   Click(Main->BtnDalej);

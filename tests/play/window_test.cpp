@@ -257,7 +257,7 @@ TEST_F(WindowTest, CancelledDialogChangesNothing) {
     EXPECT_EQ(VisiblePanels(), "");
     EXPECT_EQ(Main->ListBox1->Count(), 0);
     EXPECT_EQ(CoveredTiles(), 0);
-    EXPECT_TRUE(CurrentEntry.isEmpty());
+    EXPECT_TRUE(CurrentEntry().isEmpty());
     EXPECT_FALSE(BannerUp());
   }
 
@@ -266,14 +266,14 @@ TEST_F(WindowTest, CancelledDialogChangesNothing) {
   WaitBannerDown();
   Click(Main->Button7);
   ClickTile(1, 1);
-  const QString entry = CurrentEntry;
+  const QString entry = CurrentEntry();
   for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
     SCOPED_TRACE(command->objectName().toStdString());
     Expect(CancelDialog());
     command->trigger();
     Done();
     EXPECT_EQ(VisiblePanels(), "3");
-    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CurrentEntry(), entry);
     EXPECT_EQ(Main->ListBox1->ItemIndex(), 1);
     EXPECT_EQ(CoveredTiles(), 99);
     EXPECT_FALSE(BannerUp());
@@ -283,7 +283,7 @@ TEST_F(WindowTest, CancelledDialogChangesNothing) {
   StartScoring(game, {"Eva", "Adam"});
   ClickTile(2, 2);
   WaitBannerDown();
-  const QString scoringEntry = CurrentEntry;
+  const QString scoringEntry = CurrentEntry();
   for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
     SCOPED_TRACE(command->objectName().toStdString());
     Expect(CancelDialog());
@@ -293,7 +293,7 @@ TEST_F(WindowTest, CancelledDialogChangesNothing) {
     EXPECT_EQ(Main->ListBox2->Items(), QStringList({"Eva", "Adam"}));
     EXPECT_EQ(Main->Label2->text(), "Eva");
     EXPECT_EQ(Main->Pole->Cell(1, 1), "-1");
-    EXPECT_EQ(CurrentEntry, scoringEntry);
+    EXPECT_EQ(CurrentEntry(), scoringEntry);
     EXPECT_EQ(CoveredTiles(), 99);
     EXPECT_FALSE(BannerUp());
   }
@@ -312,7 +312,7 @@ TEST_F(WindowTest, MissingGameFileShowsFileNotFound) {
     SCOPED_TRACE(c.command->objectName().toStdString());
     StartScoring(game, {"Eva"});
     WaitBannerDown();
-    const QString entry = CurrentEntry;
+    const QString entry = CurrentEntry();
     QString message;
     Open(c.command, missing, AcceptError(&message));
     EXPECT_EQ(message, "File not found");
@@ -320,7 +320,7 @@ TEST_F(WindowTest, MissingGameFileShowsFileNotFound) {
     EXPECT_EQ(Main->ListBox2->Count(), 0);
     EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef (png)", "Mária (bmp)"}));
     // "Kufor" never got to the next picture.
-    EXPECT_EQ(CurrentEntry, entry);
+    EXPECT_EQ(CurrentEntry(), entry);
     EXPECT_EQ(CoveredTiles(), 100);
   }
 }

@@ -1,4 +1,4 @@
-#include "phones/buzz_banner.h"
+#include "play/buzz_banner.h"
 
 #include <QTimer>
 
@@ -8,19 +8,15 @@
 #include "kit/picture_box.h"
 #include "play/Main_Form.h"
 
-namespace phones {
-
-BuzzBanner::BuzzBanner(TMain* stage, QObject* parent) : QObject(parent), stage_(stage) {
+BuzzBanner::BuzzBanner(TMain* stage) : QObject(stage), stage_(stage) {
   panel_ = new kit::Panel(stage->Client, QStringLiteral("MobilyBzuciak"));
   panel_->setFont(kit::MakeFont(QStringLiteral("Bookman Old Style"), 37, true));
   panel_->hide();
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   timer_->setInterval(3000);
-  connect(timer_, &QTimer::timeout, panel_.data(), &QWidget::hide);
+  connect(timer_, &QTimer::timeout, panel_, &QWidget::hide);
 }
-
-BuzzBanner::~BuzzBanner() { delete panel_.data(); }
 
 void BuzzBanner::Show(const QString& name) {
   panel_->SetCaption(name);
@@ -31,7 +27,6 @@ void BuzzBanner::Show(const QString& name) {
   timer_->start();
 }
 
-bool BuzzBanner::Up() const { return panel_ && kit::Visible(panel_); }
+bool BuzzBanner::Up() const { return kit::Visible(panel_); }
 QString BuzzBanner::Text() const { return panel_->Caption(); }
 
-}  // namespace phones

@@ -1,4 +1,4 @@
-#include "editor/Nazov_Form.h"
+#include "kit/Nazov_Form.h"
 
 #include <QFrame>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 // The name of the player who pressed the buzzer first, over the picture in the style of the game's
 // banner, for three seconds.
 #include <QObject>
-#include <QPointer>
 
 class QTimer;
 class TMain;
@@ -10,21 +9,18 @@ namespace kit {
 class Panel;
 }
 
-namespace phones {
-
 class BuzzBanner : public QObject {
   Q_OBJECT
 public:
-  BuzzBanner(TMain* stage, QObject* parent);
-  ~BuzzBanner() override;
+  // Lies on the stage, which owns it.
+  explicit BuzzBanner(TMain* stage);
   void Show(const QString& name);
   bool Up() const;
   QString Text() const;
 
 private:
   TMain* stage_;
-  QPointer<kit::Panel> panel_;  // lies on the stage, which may go first
+  kit::Panel* panel_;
   QTimer* timer_;
 };
 
-}  // namespace phones
