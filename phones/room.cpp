@@ -13,6 +13,7 @@
 #include "kit/panel.h"
 #include "kit/string_grid.h"
 #include "phones/buzz_banner.h"
+#include "phones/player_name.h"
 #include "play/Main_Form.h"
 
 namespace phones {
@@ -26,9 +27,6 @@ QString NewToken() {
   return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
 }
 
-// Names differ in more than letter case and surrounding blanks, or players could not tell them apart.
-bool SameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 QStringList Scores() {
   QStringList scores;
   for (int row = 1; row < Main->Pole->RowCount(); ++row) scores << Main->Pole->Cell(1, row);
@@ -38,8 +36,6 @@ QStringList Scores() {
 bool StageModal() { return QApplication::activeModalWidget() != nullptr; }
 
 }  // namespace
-
-QString CleanName(const QString& typed) { return kit::OneLine(typed); }
 
 Room::Room(QObject* parent, int maxSeats) : QObject(parent), maxSeats_(maxSeats) {
   code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
@@ -74,12 +70,14 @@ Seat* Room::FindSeat(const QString& token) { return const_cast<Seat*>(Find(token
 
 Room::Joined Room::Join(const QString& code, const QString& typed) {
   if (code != code_) return {{}, QStringLiteral("Nesprávny kód miestnosti.")};
-  const QString name = CleanName(typed);
-  if (kit::IsBlank(name)) return {{}, QStringLiteral("Napíš svoje meno.")};
+  // Names that look alike are one name, or players could not tell them apart.
+  const QString name = CleanPlayerName(typed);
+  if (name.isEmpty()) return {{}, QStringLiteral("Napíš svoje meno.")};
+  if (PlayerNameLength(name) > kMaxPlayerNameLength) return {{}, QStringLiteral("Meno môže mať najviac 30 znakov.")};
   for (const QString& player : Main->ListBox2->Items())
-    if (SameName(player, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+    if (SamePlayerName(player, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   for (const Seat& seat : seats_)
-    if (SameName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+    if (SamePlayerName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   if (seats_.size() >= maxSeats_) return {{}, QStringLiteral("Miestnosť je plná.")};
   seats_.append(Seat{NewToken(), name, Now(), false});
   // In scoring setup the name is added as "Pridať" adds a typed one; otherwise it waits for the next

@@ -45,7 +45,7 @@ public:
     QString token;  // empty when refused
     QString error;  // the text the phone shows when refused
   };
-  // A right code and a name the name prompt would accept take a seat; the name joins the players list
+  // A right code and a name that looks like no player's take a seat (player_name.h); the name joins the players list
   // now in scoring setup, else when the next game is opened for scoring.
   Joined Join(const QString& code, const QString& name);
   // Frees the seat: in scoring setup its name leaves the players list; during play the name stays and
@@ -106,8 +106,5 @@ private:
   std::array<kit::Panel*, 100> tiles_{};  // the stage's, row by row
   BuzzBanner* banner_;
 };
-
-// The name a phone typed, cleaned as the name prompt cleans pasted text.
-QString CleanName(const QString& typed);
 
 }  // namespace phones
