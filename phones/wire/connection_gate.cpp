@@ -100,11 +100,17 @@ void ConnectionGate::ReadHead(QTcpSocket* socket) {
     emit UpgradeRequested(socket, *head);
     return;
   }
-  // The HTTP server reads the head again, from the socket's buffer.
+  // The HTTP server reads the head again, from the socket's buffer, and answers at once; a head that its
+  // parser refuses (a method it does not know) it would leave open until the deadline.
   entry->stage = Stage::Http;
+  const QObject* key = entry->key;
   addPendingConnection(socket);
   emit newConnection();
   emit socket->readyRead();
+  if (socket->state() != QAbstractSocket::ConnectedState) return;
+  Forget(key);
+  socket->abort();
+  socket->deleteLater();
 }
 
 void ConnectionGate::Expire(QObject* key) {

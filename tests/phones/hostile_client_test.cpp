@@ -112,7 +112,8 @@ protected:
 };
 
 // A head without end, a request line without end, headers without end, a body announced as 1 GB or
-// sent in chunks: each is cut after the limit's bytes, and one that comes too slowly at the deadline.
+// sent in chunks, a request that Qt's parser refuses after ours let it through: each is cut after the
+// limit's bytes, and one that comes too slowly at the deadline.
 TEST_F(HostileClientTest, SlowAndEndlessRequestsAreCut) {
   phones::Limits limits;
   limits.requestMs = 1000;
@@ -129,6 +130,7 @@ TEST_F(HostileClientTest, SlowAndEndlessRequestsAreCut) {
       {"headers", "GET / HTTP/1.1\r\n", QByteArray("X-Header: value\r\n").repeated(4096)},
       {"a body of 1 GB", "POST / HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n", block},
       {"a chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "10000\r\n" + block + "\r\n"},
+      {"a method the HTTP server cannot read", "BREW / HTTP/1.1\r\n\r\n", block},
   };
   qint64 sent = 0;
   int n = 0;
@@ -138,7 +140,7 @@ TEST_F(HostileClientTest, SlowAndEndlessRequestsAreCut) {
     ASSERT_TRUE(attacker.WaitConnected()) << c.what;
     attacker.Write(c.head);
     sent += attacker.Sent() + attacker.Flood([&] { return c.filler; }, 8 << 20, 5000);
-    EXPECT_TRUE(attacker.WaitClosed(2000)) << c.what;
+    EXPECT_TRUE(attacker.WaitClosed(800)) << c.what;
   }
   // One byte at a time, never more than a tenth of the time allowed apart.
   RawClient slow(port_, Source(++n));
