@@ -116,8 +116,13 @@ private:
       }
       return;
     }
-    // Out of turn: the server answers with the state and changes nothing.
+    // Out of turn: the server answers with the state and changes nothing, unless the turn came to this
+    // phone before its state did; then the tap is a move, and the delay counts from it.
     const int i = QRandomGenerator::global()->bounded(100);
+    {
+      std::lock_guard guard(moves_->lock);
+      moves_->tapped[i] = NowUs();
+    }
     Send({{"t", "tile"}, {"r", i / 10 + 1}, {"c", i % 10 + 1}});
   }
   void Received(const QString& text) {
