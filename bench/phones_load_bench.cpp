@@ -3,9 +3,12 @@
 // tap tiles out of turn and are answered with the state. Measured: the longest stall of the stage's
 // event loop (goal: at most 50 ms; the reference is the same loop before any phone joined), the time
 // from a tile tapped on a phone until every phone has the state with that tile uncovered (median and
-// 99th percentile; goal: at most 100 ms), and the resident memory a seat adds.
+// 99th percentile; goal: at most 100 ms), and the resident memory a seat adds. Then the same again while
+// 150 slow connections from ten addresses trickle a header line a second each and come back a second
+// after the server closes them, as an attacker on the Wi-Fi would.
 //
-// The phones run in a thread of their own, so that their work is not counted as the stage's.
+// The phones and the slow connections run in a thread of their own, so that their work is not counted
+// as the stage's.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -46,6 +50,7 @@
 namespace {
 
 constexpr int kPhones = 60;
+constexpr int kSlowConnections = 150;
 constexpr int kActMs = 500;
 int seconds = 60;
 
@@ -111,8 +116,13 @@ private:
       }
       return;
     }
-    // Out of turn: the server answers with the state and changes nothing.
+    // Out of turn: the server answers with the state and changes nothing, unless the turn came to this
+    // phone before its state did; then the tap is a move, and the delay counts from it.
     const int i = QRandomGenerator::global()->bounded(100);
+    {
+      std::lock_guard guard(moves_->lock);
+      moves_->tapped[i] = NowUs();
+    }
     Send({{"t", "tile"}, {"r", i / 10 + 1}, {"c", i % 10 + 1}});
   }
   void Received(const QString& text) {
@@ -144,6 +154,34 @@ private:
   QTimer* timer_;
   QString tiles_;
   bool joined_ = false, myTurn_ = false, over_ = false, tappedThisTurn_ = false;
+};
+
+// A connection that sends its request one header line a second, and comes back a second after it is
+// closed. From 127.0.0.<2..11>: the server's limit per address applies.
+class SlowClient : public QObject {
+public:
+  SlowClient(quint16 port, int n, QObject* parent) : QObject(parent), port_(port), source_(QStringLiteral("127.0.0.%1").arg(2 + n % 10)) {
+    socket_ = new QTcpSocket(this);
+    connect(socket_, &QTcpSocket::connected, this, [this] { socket_->write("GET / HTTP/1.1\r\n"); });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] { QTimer::singleShot(1000, this, [this] { Connect(); }); });
+    auto* trickle = new QTimer(this);
+    connect(trickle, &QTimer::timeout, this, [this] {
+      if (socket_->state() == QAbstractSocket::ConnectedState) socket_->write("X-Slow: " + QByteArray(32, 'a') + "\r\n");
+    });
+    trickle->start(1000);
+    Connect();
+  }
+
+private:
+  void Connect() {
+    socket_->abort();
+    socket_->bind(source_);
+    socket_->connectToHost(QHostAddress::LocalHost, port_);
+  }
+
+  quint16 port_;
+  QHostAddress source_;
+  QTcpSocket* socket_;
 };
 
 // Runs the event loop for ms and returns the longest stall of a 5-ms timer on it, in ms.
@@ -185,6 +223,16 @@ struct Result {
   std::size_t moves = 0;
 };
 Result result;
+Result slowResult;  // the same play, among the slow connections
+
+// The delays of the moves measured so far, and a fresh start for the next part.
+void TakeDelays(Moves& moves, Result& into) {
+  std::lock_guard guard(moves.lock);
+  into.medianMs = Percentile(moves.delaysMs, 0.5);
+  into.p99Ms = Percentile(moves.delaysMs, 0.99);
+  into.moves = moves.delaysMs.size() / kPhones;
+  moves.delaysMs.clear();
+}
 
 void SixtyPhones(benchmark::State& state) {
   for (auto _ : state) {
@@ -201,6 +249,7 @@ void SixtyPhones(benchmark::State& state) {
     Main->Panel2->show();
     phones::Limits limits;
     limits.joinsPerMinute = 1000;
+    limits.maxPerAddress = 1000;  // every phone here comes from 127.0.0.1
     phones::Server server(Mobily->Room, limits);
     const quint16 port = server.Start(QHostAddress::LocalHost, 0, 0);
     if (port == 0) return state.SkipWithError("no port on 127.0.0.1");
@@ -243,25 +292,28 @@ void SixtyPhones(benchmark::State& state) {
     host.start();
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StartActing(); }, Qt::BlockingQueuedConnection);
     result.stallMs = LongestStall(seconds * 1000);
+    TakeDelays(moves, result);
+    // The slow connections come while the phones play on; their first round of closing is counted.
+    QMetaObject::invokeMethod(
+        home, [&] { for (int i = 0; i < kSlowConnections; ++i) new SlowClient(port, i, home); }, Qt::BlockingQueuedConnection);
+    slowResult.referenceStallMs = result.stallMs;
+    slowResult.stallMs = LongestStall(seconds * 1000);
+    TakeDelays(moves, slowResult);
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StopActing(); }, Qt::BlockingQueuedConnection);
     host.stop();
-    {
-      std::lock_guard guard(moves.lock);
-      result.medianMs = Percentile(moves.delaysMs, 0.5);
-      result.p99Ms = Percentile(moves.delaysMs, 0.99);
-      result.moves = moves.delaysMs.size() / kPhones;
-    }
     QMetaObject::invokeMethod(home, [&] { delete home; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     server.Stop();
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(2 * seconds);
   }
   state.counters["stall_ms"] = result.stallMs;
   state.counters["reference_stall_ms"] = result.referenceStallMs;
   state.counters["move_median_ms"] = result.medianMs;
   state.counters["move_p99_ms"] = result.p99Ms;
   state.counters["kB_per_seat"] = result.bytesPerSeat / 1024;
+  state.counters["slow_stall_ms"] = slowResult.stallMs;
+  state.counters["slow_move_p99_ms"] = slowResult.p99Ms;
 }
 
 }  // namespace
@@ -299,6 +351,17 @@ int main(int argc, char** argv) {
                     result.medianMs < 0 ? -1 : result.medianMs / 100.0, "<= 1");
   bench::PrintRatio("phones: a move at every phone, 99th percentile / 100 ms (" + std::to_string(result.p99Ms) + " ms)",
                     result.p99Ms < 0 ? -1 : result.p99Ms / 100.0, "<= 1");
+  std::printf("phones among %d slow connections: %zu tile moves measured at every phone\n", kSlowConnections, slowResult.moves);
+  bench::PrintRatio("phones among slow connections: longest stall / 50 ms (" + std::to_string(slowResult.stallMs) + " ms)",
+                    slowResult.stallMs < 0 ? -1 : slowResult.stallMs / 50.0, "<= 1");
+  bench::PrintRatio("phones among slow connections: longest stall / without them (" + std::to_string(result.stallMs) + " ms)",
+                    result.stallMs <= 0 ? -1 : slowResult.stallMs / result.stallMs, "as low as it goes");
+  bench::PrintRatio("phones among slow connections: a move at every phone, median / 100 ms (" +
+                        std::to_string(slowResult.medianMs) + " ms)",
+                    slowResult.medianMs < 0 ? -1 : slowResult.medianMs / 100.0, "<= 1");
+  bench::PrintRatio("phones among slow connections: a move at every phone, 99th percentile / 100 ms (" +
+                        std::to_string(slowResult.p99Ms) + " ms)",
+                    slowResult.p99Ms < 0 ? -1 : slowResult.p99Ms / 100.0, "<= 1");
   benchmark::Shutdown();
   return 0;
 }

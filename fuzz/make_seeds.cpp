@@ -1,5 +1,6 @@
 // Writes the seed corpus for the fuzzers into the folder given: small valid game files in both
-// encodings, game bundles, text pieces, small pictures of the variants the loader reads, and metafiles.
+// encodings, game bundles, text pieces, small pictures of the variants the loader reads, metafiles, and
+// the phones' server's requests and frames.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColorSpace>
@@ -292,13 +293,37 @@ void WriteMetafiles(const QString& wmfFolder, const QString& emfFolder) {
   Write(emfFolder, "shapes.emf", emf.Bytes());
 }
 
+// A client's frame, masked.
+QByteArray ClientFrame(int first, const QByteArray& payload) {
+  QByteArray frame;
+  frame.append(char(first)).append(char(0x80 | payload.size()));
+  const char mask[4] = {0x1f, 0x2e, 0x3d, 0x4c};
+  frame.append(mask, 4);
+  for (qsizetype i = 0; i < payload.size(); ++i) frame.append(char(payload[i] ^ mask[i % 4]));
+  return frame;
+}
+
+// The phones' server's input: a request head, the byte that ends it for the fuzzer's reader, and
+// frames: a move, a ping, a message in two fragments, a close.
+void WritePhones(const QString& folder) {
+  const QByteArray head =
+      "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:8470\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nOrigin: http://127.0.0.1:8470\r\n\r\n";
+  const QByteArray frames = ClientFrame(0x81, R"({"t":"tile","r":1,"c":1})") + ClientFrame(0x89, "p") +
+                            ClientFrame(0x01, R"({"t":)") + ClientFrame(0x80, R"("pass"})") +
+                            ClientFrame(0x88, QByteArray("\x03\xe8", 2));
+  Write(folder, "upgrade", head + "\\x" + frames);
+  Write(folder, "page", "GET /?kod=1234 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n\\x");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
     return 2;
   }
   const QString root = QString::fromLocal8Bit(argv[1]);
-  for (const char* part : {"game_file", "bundle", "text", "picture", "heif", "photo", "wmf", "emf"}) QDir(root).mkpath(part);
+  for (const char* part : {"game_file", "bundle", "text", "picture", "heif", "photo", "wmf", "emf", "phones"})
+    QDir(root).mkpath(part);
   WriteGames(root + "/game_file");
   WriteBundles(root + "/bundle");
   WriteTexts(root + "/text");
@@ -306,5 +331,6 @@ int main(int argc, char** argv) {
   WriteHeifs(root + "/heif");
   WritePhotos(root + "/photo");
   WriteMetafiles(root + "/wmf", root + "/emf");
+  WritePhones(root + "/phones");
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "kit/controls.h"
+#include "phones/player_name.h"
 
 namespace phones {
 namespace {
@@ -19,9 +20,6 @@ QString NewToken() {
   QRandomGenerator::system()->fillRange(words);
   return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
 }
-
-// Names differ in more than letter case and surrounding blanks, or players could not tell them apart.
-bool SameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 QList<qint64> Scores(const game::State& state) {
   QList<qint64> scores;
@@ -40,8 +38,6 @@ const char* ModeName(game::Mode mode) {
 }
 
 }  // namespace
-
-QString CleanName(const QString& typed) { return kit::OneLine(typed); }
 
 Room::Room(game::Game* game, QObject* parent, int maxSeats) : QObject(parent), game_(game), maxSeats_(maxSeats) {
   code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
@@ -67,12 +63,14 @@ const QStringList& Room::BuzzOrder() const { return game_->Now().buzzers; }
 
 Room::Joined Room::Join(const QString& code, const QString& typed) {
   if (code != code_) return {{}, QStringLiteral("Nesprávny kód miestnosti.")};
-  const QString name = CleanName(typed);
-  if (kit::IsBlank(name)) return {{}, QStringLiteral("Napíš svoje meno.")};
+  // Names that look alike are one name, or players could not tell them apart.
+  const QString name = CleanPlayerName(typed);
+  if (name.isEmpty()) return {{}, QStringLiteral("Napíš svoje meno.")};
+  if (PlayerNameLength(name) > kMaxPlayerNameLength) return {{}, QStringLiteral("Meno môže mať najviac 30 znakov.")};
   for (const game::Player& player : game_->Now().players)
-    if (SameName(player.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+    if (SamePlayerName(player.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   for (const Seat& seat : seats_)
-    if (SameName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+    if (SamePlayerName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   if (seats_.size() >= maxSeats_) return {{}, QStringLiteral("Miestnosť je plná.")};
   const Seat seat{NewToken(), name, Now(), false};
   seats_.append(seat);

@@ -41,8 +41,8 @@ public:
     QString token;  // empty when refused
     QString error;  // the text the phone shows when refused
   };
-  // A right code and a name the name prompt would accept take a seat; the name joins the players now
-  // in scoring setup, else when the next game is opened.
+  // A right code and a name that looks like no player's take a seat (player_name.h); the name joins the
+  // players now in scoring setup, else when the next game is opened.
   Joined Join(const QString& code, const QString& name);
   // Frees the seat: in scoring setup its name leaves the players; during play the name stays and the
   // host plays its turns.
@@ -103,8 +103,5 @@ private:
   QStringList entries_;   // the guess list they were told
   bool modal_ = false;
 };
-
-// The name a phone typed, cleaned as the name prompt cleans pasted text.
-QString CleanName(const QString& typed);
 
 }  // namespace phones

@@ -10,10 +10,12 @@
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QWebSocket>
 #include <algorithm>
 
 #include "phones/room.h"
+#include "phones/wire/connection_gate.h"
+#include "phones/wire/request_head.h"
+#include "phones/wire/web_socket.h"
 
 namespace phones {
 namespace {
@@ -32,27 +34,21 @@ constexpr PageFile kFiles[] = {
     {"/style.css", ":/phones/page/style.css", "text/css; charset=utf-8"},
 };
 
+// Qt's HTTP server sees only the plain requests that the gate let through, each on a connection of its
+// own: the answer is the last thing the connection carries.
 class PageServer : public QAbstractHttpServer {
 public:
   PageServer(Server* server) : QAbstractHttpServer(server), server_(server) {}
 
 protected:
-  // For a WebSocket upgrade the answer is whether Qt may take the socket: a refused one gets
-  // missingHandler's answer and is closed, before any WebSocket message.
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    if (WebSocketUpgrade(request)) return server_->UpgradeAllowed(request);
     server_->Respond(request, socket);
+    socket->disconnectFromHost();
     return true;
   }
-  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    server_->Respond(request, socket);
-  }
+  void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override { socket->disconnectFromHost(); }
 
 private:
-  static bool WebSocketUpgrade(const QHttpServerRequest& request) {
-    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-  }
-
   Server* server_;
 };
 
@@ -67,6 +63,20 @@ public:
 QString Message(const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); }
 
 QString Error(const QString& text) { return Message({{QStringLiteral("t"), QStringLiteral("error")}, {QStringLiteral("text"), text}}); }
+
+QByteArray SecurityHeaders(const QTcpSocket* socket) {
+  const QByteArray self = "ws://" + socket->localAddress().toString().toLatin1() + ':' + QByteArray::number(socket->localPort());
+  return "Content-Security-Policy: default-src 'self'; connect-src 'self' " + self +
+         "\r\nX-Content-Type-Options: nosniff\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\n";
+}
+
+// A refused WebSocket upgrade: the answer goes out, then the connection closes, before any frame.
+void Refuse(QTcpSocket* socket, const QByteArray& status) {
+  const QByteArray body = "Zakázané.\n";
+  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\n" + SecurityHeaders(socket) + "Connection: close\r\n\r\n" + body);
+  socket->disconnectFromHost();
+}
 
 }  // namespace
 
@@ -85,14 +95,17 @@ Server::~Server() { Stop(); }
 
 quint16 Server::Start(const QHostAddress& address, quint16 first, quint16 last) {
   if (http_) return port_;
-  auto* http = new PageServer(this);
-  connect(http, &QAbstractHttpServer::newWebSocketConnection, this, &Server::TakeWebSockets);
-  for (quint32 port = first; port <= last && port_ == 0; ++port) port_ = http->listen(address, quint16(port));
-  if (port_ == 0) {
-    delete http;
+  auto* gate = new ConnectionGate(limits_, this);
+  for (quint32 port = first; port <= last && !gate->isListening(); ++port) gate->listen(address, quint16(port));
+  if (!gate->isListening()) {
+    delete gate;
     return 0;
   }
-  http_ = http;
+  port_ = gate->serverPort();
+  connect(gate, &ConnectionGate::UpgradeRequested, this, &Server::Upgrade);
+  http_ = new PageServer(this);
+  http_->bind(gate);
+  gate_ = gate;
   ping_->start();
   return port_;
 }
@@ -100,29 +113,31 @@ quint16 Server::Start(const QHostAddress& address, quint16 first, quint16 last) 
 void Server::Stop() {
   ping_->stop();
   for (Connection& connection : connections_) {
-    connection.socket->disconnect(this);
-    connection.socket->close(QWebSocketProtocol::CloseCodeGoingAway);
-    connection.socket->deleteLater();
+    connection.socket->Close(1001);
+    Release(connection.socket);
   }
   connections_.clear();
   delete http_;
   http_ = nullptr;
+  gate_ = nullptr;
   port_ = 0;
 }
 
+int Server::AllConnections() const { return gate_ ? gate_->Count() : 0; }
+
 void Server::Respond(const QHttpServerRequest& request, QTcpSocket* socket) {
   QHttpServerResponder responder = Responder::Make(request, socket);
-  const QByteArray self = "ws://" + socket->localAddress().toString().toLatin1() + ':' + QByteArray::number(socket->localPort());
   const auto send = [&](QHttpServerResponder::StatusCode status, const QByteArray& type, const QByteArray& body,
                         bool allowGet = false) {
     responder.writeStatusLine(status);
     responder.writeHeader("Content-Type", type);
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    responder.writeHeader("Content-Security-Policy", "default-src 'self'; connect-src 'self' " + self);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
+    for (const QByteArray& line : SecurityHeaders(socket).trimmed().split('\n')) {
+      const qsizetype colon = line.indexOf(':');
+      responder.writeHeader(line.left(colon), line.mid(colon + 1).trimmed());
+    }
     if (allowGet) responder.writeHeader("Allow", "GET");
+    responder.writeHeader("Connection", "close");
     responder.writeBody(body);
   };
   if (!request.value("upgrade").isEmpty()) {
@@ -145,9 +160,31 @@ void Server::Respond(const QHttpServerRequest& request, QTcpSocket* socket) {
   send(QHttpServerResponder::StatusCode::NotFound, "text/plain; charset=utf-8", "Nenájdené.\n");
 }
 
-bool Server::UpgradeAllowed(const QHttpServerRequest& request) const {
-  return request.url().path() == QStringLiteral("/ws") && int(connections_.size()) < limits_.maxConnections &&
-         OriginAllowed(QString::fromLatin1(request.value("origin")));
+void Server::Upgrade(QTcpSocket* socket, const RequestHead& head) {
+  if (!WebSocket::Handshake(head)) return Refuse(socket, "400 Bad Request");
+  if (head.Path() != "/ws" || !OriginAllowed(QString::fromLatin1(head.Value("origin")))) return Refuse(socket, "403 Forbidden");
+  auto* webSocket = new WebSocket(socket, head, limits_.maxMessageBytes, limits_.maxPendingWriteBytes, this);
+  gate_->SetWebSocket(socket);
+  auto* joinWait = new QTimer(webSocket);
+  joinWait->setSingleShot(true);
+  joinWait->setInterval(limits_.joinWaitMs);
+  connections_.push_back(Connection{webSocket, {}, {}, joinWait});
+  // A connection without a seat holds a place that a phone may need.
+  connect(joinWait, &QTimer::timeout, this, [this, webSocket] {
+    webSocket->Close(1008, "Bez miesta.");
+    Drop(webSocket);
+  });
+  joinWait->start();
+  connect(webSocket, &WebSocket::TextReceived, this, [this, webSocket](const QString& text) { Received(webSocket, text); });
+  connect(webSocket, &WebSocket::BinaryReceived, this, [this, webSocket] {
+    webSocket->Close(1003);
+    Drop(webSocket);
+  });
+  connect(webSocket, &WebSocket::PingReceived, this, [this, webSocket] { Counted(webSocket); });
+  connect(webSocket, &WebSocket::PongReceived, this, [this, webSocket] {
+    if (Connection* connection = Find(webSocket)) room_->Seen(connection->token);
+  });
+  connect(webSocket, &WebSocket::Disconnected, this, [this, webSocket] { Drop(webSocket); });
 }
 
 bool Server::OriginAllowed(const QString& origin) const {
@@ -160,58 +197,51 @@ bool Server::OriginAllowed(const QString& origin) const {
   return false;
 }
 
-void Server::TakeWebSockets() {
-  while (http_ && http_->hasPendingWebSocketConnections()) {
-    QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(quint64(limits_.maxMessageBytes));
-    socket->setMaxAllowedIncomingFrameSize(quint64(limits_.maxMessageBytes));
-    connections_.push_back(Connection{socket, {}, {}});
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) { Received(socket, text); });
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
-      socket->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported);
-      Drop(socket);
-    });
-    connect(socket, &QWebSocket::pong, this, [this, socket] {
-      if (Connection* connection = Find(socket)) room_->Seen(connection->token);
-    });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
-  }
-}
-
-Server::Connection* Server::Find(QWebSocket* socket) {
+Server::Connection* Server::Find(WebSocket* socket) {
   const auto it = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) { return c.socket == socket; });
   return it == connections_.end() ? nullptr : &*it;
 }
 
-void Server::Drop(QWebSocket* socket) {
+void Server::Drop(WebSocket* socket) {
   const Connection* connection = Find(socket);
   if (!connection) return;
   connections_.erase(connections_.begin() + (connection - connections_.data()));
-  socket->disconnect(this);
-  socket->deleteLater();
+  Release(socket);
 }
 
-void Server::Received(QWebSocket* socket, const QString& text) {
+void Server::Release(WebSocket* socket) {
+  socket->disconnect(this);
+  // A closing socket goes once its close frame is out; the socket itself bounds how long that takes.
+  if (socket->Socket()->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
+  else connect(socket, &WebSocket::Disconnected, socket, &QObject::deleteLater);
+}
+
+bool Server::Counted(WebSocket* socket) {
   Connection* connection = Find(socket);
-  if (!connection) return;
+  if (!connection) return false;
   const qint64 now = Now();
   auto& recent = connection->recent;
   recent.erase(recent.begin(), std::find_if(recent.begin(), recent.end(), [&](qint64 t) { return now - t < 1000; }));
   recent.push_back(now);
-  if (int(recent.size()) > limits_.messagesPerSecond) {
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Príliš veľa správ."));
-    Drop(socket);
-    return;
-  }
-  if (text.toUtf8().size() > limits_.maxMessageBytes) {
-    socket->close(QWebSocketProtocol::CloseCodeTooMuchData);
-    Drop(socket);
-    return;
-  }
+  if (int(recent.size()) <= limits_.messagesPerSecond) return true;
+  socket->Close(1008, "Príliš veľa správ.");
+  Drop(socket);
+  return false;
+}
+
+void Server::SetToken(Connection& connection, const QString& token) {
+  connection.token = token;
+  gate_->SetJoined(connection.socket->Socket(), !token.isEmpty());
+  if (token.isEmpty()) connection.joinWait->start();
+  else connection.joinWait->stop();
+}
+
+void Server::Received(WebSocket* socket, const QString& text) {
+  if (!Counted(socket)) return;
+  Connection* connection = Find(socket);
   const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
   if (!document.isObject()) {
-    socket->sendTextMessage(Error(QStringLiteral("Neplatná správa.")));
+    socket->SendText(Error(QStringLiteral("Neplatná správa.")));
     return;
   }
   const QJsonObject message = document.object();
@@ -219,8 +249,8 @@ void Server::Received(QWebSocket* socket, const QString& text) {
   if (type == QStringLiteral("join")) return Join(*connection, message);
   if (type == QStringLiteral("resume")) return Resume(*connection, message);
   if (connection->token.isEmpty() || !room_->Find(connection->token)) {
-    connection->token.clear();
-    socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
+    SetToken(*connection, {});
+    socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
     return;
   }
   room_->Seen(connection->token);
@@ -241,55 +271,56 @@ bool Server::JoinAllowed(const QString& address) {
 }
 
 void Server::Join(Connection& connection, const QJsonObject& message) {
-  QWebSocket* socket = connection.socket;
+  WebSocket* socket = connection.socket;
   if (!connection.token.isEmpty() && room_->Find(connection.token)) return SendState(connection);
-  if (!JoinAllowed(socket->peerAddress().toString())) {
-    socket->sendTextMessage(Error(QStringLiteral("Príliš veľa pokusov. Skús to znova o minútu.")));
+  if (!JoinAllowed(socket->PeerAddress().toString())) {
+    socket->SendText(Error(QStringLiteral("Príliš veľa pokusov. Skús to znova o minútu.")));
     return;
   }
   const Room::Joined joined =
       room_->Join(message.value(QStringLiteral("kod")).toString(), message.value(QStringLiteral("meno")).toString());
   if (joined.token.isEmpty()) {
-    socket->sendTextMessage(Error(joined.error));
+    socket->SendText(Error(joined.error));
     return;
   }
   // The room may have emitted on the way; find the connection again rather than trust the reference.
   Connection* again = Find(socket);
   if (!again) return;
-  again->token = joined.token;
-  socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), joined.token}}));
-  socket->sendTextMessage(QString::fromUtf8(room_->EntriesMessage()));
-  socket->sendTextMessage(QString::fromUtf8(room_->ModalMessage()));
+  SetToken(*again, joined.token);
+  socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), joined.token}}));
+  socket->SendText(QString::fromUtf8(room_->EntriesMessage()));
+  socket->SendText(QString::fromUtf8(room_->ModalMessage()));
   SendState(*again);
 }
 
 void Server::Resume(Connection& connection, const QJsonObject& message) {
-  QWebSocket* socket = connection.socket;
+  WebSocket* socket = connection.socket;
   const QString token = message.value(QStringLiteral("token")).toString();
   if (token.isEmpty() || !room_->Find(token)) {
     // A wrong token is one more guess; guesses are limited as joins are.
-    JoinAllowed(socket->peerAddress().toString());
-    socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
+    JoinAllowed(socket->PeerAddress().toString());
+    socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
     return;
   }
-  connection.token = token;
+  // The seat's own token always takes it back, whatever this address tried before.
+  SetToken(connection, token);
   room_->Seen(token);
-  socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), token}}));
-  socket->sendTextMessage(QString::fromUtf8(room_->EntriesMessage()));
-  socket->sendTextMessage(QString::fromUtf8(room_->ModalMessage()));
+  socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), token}}));
+  socket->SendText(QString::fromUtf8(room_->EntriesMessage()));
+  socket->SendText(QString::fromUtf8(room_->ModalMessage()));
   SendState(connection);
 }
 
 void Server::BroadcastMessage(const QByteArray& message) {
   for (Connection& connection : connections_)
-    if (!connection.token.isEmpty()) connection.socket->sendTextMessage(QString::fromUtf8(message));
+    if (!connection.token.isEmpty()) connection.socket->SendText(QString::fromUtf8(message));
 }
 
 void Server::SendState(Connection& connection, const QByteArray& game) {
   // The game's part is the same for every phone: made once per change, not once per phone.
   const QByteArray state = "{\"t\":\"state\",\"game\":" + (game.isEmpty() ? room_->GameState() : game) +
                            ",\"me\":" + room_->SeatState(connection.token) + '}';
-  connection.socket->sendTextMessage(QString::fromUtf8(state));
+  connection.socket->SendText(QString::fromUtf8(state));
 }
 
 void Server::SendStateToSeat(const QString& token) {
@@ -306,13 +337,13 @@ void Server::Broadcast() {
 void Server::SeatFreed(const QString& token) {
   for (Connection& connection : connections_) {
     if (connection.token != token) continue;
-    connection.token.clear();
-    connection.socket->sendTextMessage(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
+    SetToken(connection, {});
+    connection.socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
   }
 }
 
 void Server::Ping() {
-  for (Connection& connection : connections_) connection.socket->ping();
+  for (Connection& connection : connections_) connection.socket->Ping();
   room_->MarkAway(limits_.awayMs);
 }
 

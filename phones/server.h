@@ -1,7 +1,8 @@
 #pragma once
 // The phones' server: serves the page and its two files over HTTP and, on the same port, the page's
-// WebSocket, through which phones join the room and send their moves. It checks who may say what and
-// how much; what a move does is the room's. Runs on the GUI thread.
+// WebSocket, through which phones join the room and send their moves. Every connection passes the
+// connection gate first (counts, deadlines, sizes); the server checks who may say what and how much;
+// what a move does is the room's. Runs on the GUI thread.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -9,25 +10,20 @@
 #include <memory>
 #include <vector>
 
+#include "phones/wire/limits.h"
+
 class QAbstractHttpServer;
 class QHttpServerRequest;
 class QJsonObject;
 class QTcpSocket;
 class QTimer;
-class QWebSocket;
 
 namespace phones {
 
+class ConnectionGate;
 class Room;
-
-struct Limits {
-  int maxMessageBytes = 4096;
-  int messagesPerSecond = 20;  // more in one second closes the connection
-  int joinsPerMinute = 8;      // per address; more refuses joining for a minute
-  int maxConnections = 128;
-  int pingMs = 10000;
-  int awayMs = 30000;
-};
+class WebSocket;
+struct RequestHead;
 
 class Server : public QObject {
   Q_OBJECT
@@ -42,25 +38,29 @@ public:
   void Stop();
   bool Listening() const { return http_ != nullptr; }
   quint16 Port() const { return port_; }
+  // The WebSockets open now.
   int Connections() const { return int(connections_.size()); }
+  // Every connection the gate holds, of any kind.
+  int AllConnections() const;
 
-  // Answers one HTTP request: the page's files for GET, nothing else; a refused WebSocket upgrade
-  // gets 403.
+  // Answers one HTTP request: the page's files for GET, nothing else.
   void Respond(const QHttpServerRequest& request, QTcpSocket* socket);
-  // Whether a WebSocket upgrade may go ahead: the page's path, room for it, and an Origin that is this
-  // server's own address.
-  bool UpgradeAllowed(const QHttpServerRequest& request) const;
 
 private:
   struct Connection {
-    QWebSocket* socket;
+    WebSocket* socket;
     QString token;              // the seat, once joined
-    std::vector<qint64> recent;  // times of the messages of the last second
+    std::vector<qint64> recent;  // times of the messages and pings of the last second
+    QTimer* joinWait;            // closes the connection while it has no seat
   };
 
-  void TakeWebSockets();
+  // A WebSocket upgrade may go ahead with the page's path and an Origin of this server's own address.
+  void Upgrade(QTcpSocket* socket, const RequestHead& head);
   bool OriginAllowed(const QString& origin) const;
-  void Received(QWebSocket* socket, const QString& text);
+  // Counts a message or ping against the limit; false when it closed the connection.
+  bool Counted(WebSocket* socket);
+  void SetToken(Connection& connection, const QString& token);
+  void Received(WebSocket* socket, const QString& text);
   void Join(Connection& connection, const QJsonObject& message);
   void Resume(Connection& connection, const QJsonObject& message);
   bool JoinAllowed(const QString& address);
@@ -71,12 +71,15 @@ private:
   void BroadcastMessage(const QByteArray& message);
   void SeatFreed(const QString& token);
   void Ping();
-  void Drop(QWebSocket* socket);
-  Connection* Find(QWebSocket* socket);
+  void Drop(WebSocket* socket);
+  // Deletes the socket once it is closed.
+  void Release(WebSocket* socket);
+  Connection* Find(WebSocket* socket);
 
   Room* room_;
   Limits limits_;
   QAbstractHttpServer* http_ = nullptr;
+  ConnectionGate* gate_ = nullptr;  // owned by http_
   quint16 port_ = 0;
   std::vector<Connection> connections_;
   struct Attempts {

@@ -1,5 +1,6 @@
 // The players' page: joins the room, keeps its seat token, and shows the game as the server sends it.
-// Names that others typed are set as text only, never as HTML.
+// Names that others typed are set as text only, never as HTML. The WebSocket opens only to take a seat
+// or to take it back: the server closes one that holds no seat for long, so a slow typist has none open.
 'use strict';
 
 (function () {
@@ -8,6 +9,7 @@
   const sections = ['pripojenie', 'cakanie', 'hra', 'kufor'];
   let socket = null;
   let token = localStorage.getItem(KEY) || '';
+  let pending = null;  // the join form's message, until the server answers it
   let retries = 0;
   let entriesShown = null;
   // The guess list and the host's modal window come in messages of their own; the last state is drawn
@@ -34,18 +36,24 @@
   }
 
   function connect() {
+    if (socket) return;
+    byId('spojenie').hidden = false;
     socket = new WebSocket('ws://' + location.host + '/ws');
     socket.addEventListener('open', () => {
       retries = 0;
       byId('spojenie').hidden = true;
       if (token) send({ t: 'resume', token: token });
+      else if (pending) send(pending);
       else showJoin();
     });
     socket.addEventListener('message', (event) => receive(JSON.parse(event.data)));
     socket.addEventListener('close', () => {
       socket = null;
-      byId('spojenie').hidden = false;
-      // Wi-Fi comes and goes; the seat waits on the server.
+      // Wi-Fi comes and goes; the seat, or the join on its way, waits for the next connection.
+      if (!token && !pending) {
+        byId('spojenie').hidden = true;
+        return;
+      }
       retries += 1;
       setTimeout(connect, Math.min(5000, 500 * retries));
     });
@@ -53,6 +61,7 @@
 
   function receive(message) {
     if (message.t === 'joined') {
+      pending = null;
       token = message.token;
       localStorage.setItem(KEY, token);
       byId('chyba').textContent = '';
@@ -62,6 +71,7 @@
       localStorage.removeItem(KEY);
       showJoin();
     } else if (message.t === 'error') {
+      pending = null;
       byId('chyba').textContent = message.text;
       if (!token) showJoin();
     } else if (message.t === 'entries') {
@@ -178,10 +188,16 @@
   byId('formular').addEventListener('submit', (event) => {
     event.preventDefault();
     byId('chyba').textContent = '';
-    send({ t: 'join', kod: byId('kod').value.trim(), meno: byId('menoPole').value });
+    pending = { t: 'join', kod: byId('kod').value.trim(), meno: byId('menoPole').value };
+    if (socket && socket.readyState === WebSocket.OPEN) send(pending);
+    else connect();
   });
   byId('jeToOn').addEventListener('click', () => send({ t: 'guess' }));
   byId('neviem').addEventListener('click', () => send({ t: 'pass' }));
   byId('viem').addEventListener('click', () => send({ t: 'buzz' }));
-  connect();
+  if (token) connect();
+  else {
+    byId('spojenie').hidden = true;
+    showJoin();
+  }
 })();

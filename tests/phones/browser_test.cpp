@@ -153,6 +153,38 @@ TEST_F(BrowserTest, TwoPhonesPlayARoundInTurn) {
   EXPECT_EQ(Players(), QStringList({"Jano", "Fero"}));
 }
 
+// The page opens no WebSocket until the form is sent, so the server's wait for a seat never drops a slow
+// typist; a refused name is shown, and the form sent again after the server closed the idle socket
+// connects anew and joins.
+TEST_F(BrowserTest, TheFormConnectsOnlyWhenSent) {
+  phones::Limits limits;
+  limits.joinWaitMs = 1000;
+  Restart(limits);
+  OpenScoring();
+  const QString phone = browser_->NewPhone();
+  browser_->Navigate(phone, QStringLiteral("http://127.0.0.1:%1/?kod=%2").arg(port_).arg(room_->Code()));
+  ASSERT_TRUE(Shows(phone, "pripojenie"));
+  EXPECT_TRUE(browser_->WaitFor(phone, "document.getElementById('spojenie').hidden"));
+  QTest::qWait(1500);
+  EXPECT_EQ(server_->Connections(), 0);
+  browser_->Screenshot(phone, "mobil-pripojenie");
+
+  browser_->Eval(phone, "document.getElementById('menoPole').value = " + Js(QString(31, u'a')) +
+                            "; document.getElementById('pripojit').click(); true");
+  EXPECT_TRUE(TextIs(phone, "chyba", "Meno môže mať najviac 30 znakov."));
+  browser_->Screenshot(phone, "mobil-dlhe-meno");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server_->Connections() == 0; }, 5000));
+  EXPECT_TRUE(browser_->WaitFor(phone, "document.getElementById('spojenie').hidden"));
+
+  browser_->Eval(phone, "document.getElementById('menoPole').value = 'Jano'; document.getElementById('pripojit').click(); true");
+  EXPECT_TRUE(TextIs(phone, "meno", "Jano"));
+  EXPECT_TRUE(Shows(phone, "cakanie"));
+  EXPECT_EQ(Players(), QStringList({"Jano"}));
+  // A seat keeps its WebSocket past the wait.
+  QTest::qWait(1500);
+  EXPECT_EQ(server_->Connections(), 1);
+}
+
 TEST_F(BrowserTest, TheFirstBuzzerWins) {
   Open(Main->Skre1, game_);
   const QString jano = JoinFromPage("Jano");

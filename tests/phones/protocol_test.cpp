@@ -266,6 +266,7 @@ TEST_F(PhonesTest, JoinAttemptsAreLimitedPerAddress) {
 TEST_F(PhonesTest, SixtyFourSeatsAndNoMore) {
   phones::Limits limits;
   limits.joinsPerMinute = 1000;
+  limits.maxPerAddress = 100;  // every phone here comes from 127.0.0.1
   Restart(limits);
   std::vector<std::unique_ptr<Phone>> phones;
   for (int i = 1; i <= 64; ++i) phones.push_back(Joined(QStringLiteral("Hráč %1").arg(i)));
