@@ -1,11 +1,12 @@
 // Sixty phones on 127.0.0.1, each acting every 500 ms for 60 s (--seconds=N for a shorter try) against
-// the whole program in scoring play: the player on turn uncovers a tile and then passes, the others
-// tap tiles out of turn and are answered with the state. Measured: the longest stall of the stage's
-// event loop (goal: at most 50 ms; the reference is the same loop before any phone joined), the time
-// from a tile tapped on a phone until every phone has the state with that tile uncovered (median and
-// 99th percentile; goal: at most 100 ms), and the resident memory a seat adds. Then the same again while
-// 150 slow connections from ten addresses trickle a header line a second each and come back a second
-// after the server closes them, as an attacker on the Wi-Fi would.
+// the whole program in scoring play, in a game of 20 and one of 1 000 entries: the player on turn
+// uncovers a tile and then passes, the others tap tiles out of turn and are answered with the state.
+// Measured: the longest stall of the stage's event loop against the same loop before any phone joined
+// (goal: at most twice as long), the time from a tile tapped on a phone until every phone has the state
+// with that tile uncovered (goal: median at most 20 ms, 99th percentile at most 50 ms), the bytes a
+// phone receives per move (the answers to refused moves included), and the resident memory a seat
+// adds. Then the same again while 150 slow connections from ten addresses trickle a header line a
+// second each and come back a second after the server closes them, as an attacker on the Wi-Fi would.
 //
 // The phones and the slow connections run in a thread of their own, so that their work is not counted
 // as the stage's.
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -40,6 +42,7 @@
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "data/game_file.h"
+#include "game/game.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
 #include "phones/Mobily_Form.h"
@@ -71,6 +74,8 @@ struct Moves {
   std::mutex lock;
   std::unordered_map<int, qint64> tapped;  // tile index (row-major) -> time of the tap, µs
   std::vector<double> delaysMs;
+  qint64 bytes = 0;  // received by every phone while acting
+  bool counting = false;
 };
 
 // One phone: joins, then acts every 500 ms from a phase of its own.
@@ -127,6 +132,10 @@ private:
   }
   void Received(const QString& text) {
     const qint64 now = NowUs();
+    {
+      std::lock_guard guard(moves_->lock);
+      if (moves_->counting) moves_->bytes += text.toUtf8().size();
+    }
     const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString type = message.value("t").toString();
     if (type == "joined") joined_ = true;
@@ -219,34 +228,43 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 struct Result {
-  double referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1;
+  double referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1, bytesPerMove = -1;
   std::size_t moves = 0;
 };
-Result result;
-Result slowResult;  // the same play, among the slow connections
+// By the game's number of entries: the play alone, and the same play among the slow connections.
+std::map<int, Result> results;
+std::map<int, Result> slowResults;
 
-// The delays of the moves measured so far, and a fresh start for the next part.
+// The delays and bytes of the moves measured so far, and a fresh start for the next part.
 void TakeDelays(Moves& moves, Result& into) {
   std::lock_guard guard(moves.lock);
   into.medianMs = Percentile(moves.delaysMs, 0.5);
   into.p99Ms = Percentile(moves.delaysMs, 0.99);
   into.moves = moves.delaysMs.size() / kPhones;
+  into.bytesPerMove = into.moves == 0 ? -1 : double(moves.bytes) / kPhones / double(into.moves);
   moves.delaysMs.clear();
+  moves.bytes = 0;
 }
 
 void SixtyPhones(benchmark::State& state) {
+  Result& result = results[int(state.range(0))];
+  Result& slowResult = slowResults[int(state.range(0))];
   for (auto _ : state) {
-    // A game of twenty small pictures, in scoring setup.
+    // A game of small pictures, opened for scoring.
     QStringList entries;
-    for (int i = 1; i <= 20; ++i) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= state.range(0); ++i) {
       const QString entry = QStringLiteral("Osoba %1 (png)").arg(i);
       QImage picture(320, 240, QImage::Format_RGB32);
-      picture.fill(QColor::fromHsv(i * 17, 120, 200));
+      picture.fill(QColor::fromHsv(i * 17 % 360, 120, 200));
       QDir().mkpath(QString::fromStdString(PhotoFolder));
       picture.save(QString::fromStdString(PhotoFolder + "/" + EntryFileName(entry.toStdString())), "PNG");
-      Main->ListBox1->Add(entry);
+      entries << entry;
+      lines.push_back(entry.toStdString());
     }
-    Main->Panel2->show();
+    const std::string file = PhotoFolder + "/Hra.pxg";
+    WriteGameFile(file, lines);
+    Main->Run(game::Command::OpenForScoring(QString::fromStdString(file), entries));
     phones::Limits limits;
     limits.joinsPerMinute = 1000;
     limits.maxPerAddress = 1000;  // every phone here comes from 127.0.0.1
@@ -287,9 +305,13 @@ void SixtyPhones(benchmark::State& state) {
     QTimer host;
     host.setInterval(250);
     QObject::connect(&host, &QTimer::timeout, [] {
-      if (kit::Visible(Main->BtnDalej)) Main->BtnDalej->click();
+      if (Main->Game->Now().goOn) Main->BtnDalejClick();
     });
     host.start();
+    {
+      std::lock_guard guard(moves.lock);
+      moves.counting = true;
+    }
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StartActing(); }, Qt::BlockingQueuedConnection);
     result.stallMs = LongestStall(seconds * 1000);
     TakeDelays(moves, result);
@@ -301,10 +323,18 @@ void SixtyPhones(benchmark::State& state) {
     TakeDelays(moves, slowResult);
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StopActing(); }, Qt::BlockingQueuedConnection);
     host.stop();
+    {
+      std::lock_guard guard(moves.lock);
+      moves.counting = false;
+    }
     QMetaObject::invokeMethod(home, [&] { delete home; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     server.Stop();
+    // The next game's phones take seats of their own.
+    QStringList tokens;
+    for (const phones::Seat& seat : Mobily->Room->Seats()) tokens << seat.token;
+    for (const QString& token : tokens) Mobily->Room->Free(token);
     state.SetIterationTime(2 * seconds);
   }
   state.counters["stall_ms"] = result.stallMs;
@@ -312,6 +342,7 @@ void SixtyPhones(benchmark::State& state) {
   state.counters["move_median_ms"] = result.medianMs;
   state.counters["move_p99_ms"] = result.p99Ms;
   state.counters["kB_per_seat"] = result.bytesPerSeat / 1024;
+  state.counters["bytes_per_move"] = result.bytesPerMove;
   state.counters["slow_stall_ms"] = slowResult.stallMs;
   state.counters["slow_move_p99_ms"] = slowResult.p99Ms;
 }
@@ -335,33 +366,39 @@ int main(int argc, char** argv) {
   const QString previous = QDir::currentPath();
   QDir::setCurrent(work.path());
   app::Start();
-  benchmark::RegisterBenchmark("SixtyPhones", SixtyPhones)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("SixtyPhones", SixtyPhones)
+      ->Arg(20)
+      ->Arg(1000)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kSecond);
 
   bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   app::Stop();
   QDir::setCurrent(previous);
-  std::printf("phones: %zu tile moves measured at every phone; %.1f kB of resident memory per seat\n", result.moves,
-              result.bytesPerSeat / 1024);
-  bench::PrintRatio("phones: longest stall of the stage's loop / 50 ms (" + std::to_string(result.stallMs) + " ms)",
-                    result.stallMs < 0 ? -1 : result.stallMs / 50.0, "<= 1");
-  bench::PrintRatio("phones: longest stall with 60 phones / without (" + std::to_string(result.referenceStallMs) + " ms)",
-                    result.referenceStallMs <= 0 ? -1 : result.stallMs / result.referenceStallMs, "as low as it goes");
-  bench::PrintRatio("phones: a move at every phone, median / 100 ms (" + std::to_string(result.medianMs) + " ms)",
-                    result.medianMs < 0 ? -1 : result.medianMs / 100.0, "<= 1");
-  bench::PrintRatio("phones: a move at every phone, 99th percentile / 100 ms (" + std::to_string(result.p99Ms) + " ms)",
-                    result.p99Ms < 0 ? -1 : result.p99Ms / 100.0, "<= 1");
-  std::printf("phones among %d slow connections: %zu tile moves measured at every phone\n", kSlowConnections, slowResult.moves);
-  bench::PrintRatio("phones among slow connections: longest stall / 50 ms (" + std::to_string(slowResult.stallMs) + " ms)",
-                    slowResult.stallMs < 0 ? -1 : slowResult.stallMs / 50.0, "<= 1");
-  bench::PrintRatio("phones among slow connections: longest stall / without them (" + std::to_string(result.stallMs) + " ms)",
-                    result.stallMs <= 0 ? -1 : slowResult.stallMs / result.stallMs, "as low as it goes");
-  bench::PrintRatio("phones among slow connections: a move at every phone, median / 100 ms (" +
-                        std::to_string(slowResult.medianMs) + " ms)",
-                    slowResult.medianMs < 0 ? -1 : slowResult.medianMs / 100.0, "<= 1");
-  bench::PrintRatio("phones among slow connections: a move at every phone, 99th percentile / 100 ms (" +
-                        std::to_string(slowResult.p99Ms) + " ms)",
-                    slowResult.p99Ms < 0 ? -1 : slowResult.p99Ms / 100.0, "<= 1");
+  for (const auto& [entries, result] : results) {
+    const std::string game = "phones, " + std::to_string(entries) + " entries: ";
+    std::printf("%s%zu tile moves measured at every phone; %.0f bytes per phone and move; %.1f kB of resident "
+                "memory per seat\n",
+                game.c_str(), result.moves, result.bytesPerMove, result.bytesPerSeat / 1024);
+    bench::PrintRatio(game + "longest stall with 60 phones / without (" + std::to_string(result.stallMs) + " / " +
+                          std::to_string(result.referenceStallMs) + " ms)",
+                      result.referenceStallMs <= 0 ? -1 : result.stallMs / result.referenceStallMs, "<= 2");
+    bench::PrintRatio(game + "a move at every phone, median / 20 ms (" + std::to_string(result.medianMs) + " ms)",
+                      result.medianMs < 0 ? -1 : result.medianMs / 20.0, "<= 1");
+    bench::PrintRatio(game + "a move at every phone, 99th percentile / 50 ms (" + std::to_string(result.p99Ms) + " ms)",
+                      result.p99Ms < 0 ? -1 : result.p99Ms / 50.0, "<= 1");
+    const Result& slow = slowResults[entries];
+    const std::string among = game + "among " + std::to_string(kSlowConnections) + " slow connections: ";
+    bench::PrintRatio(among + "longest stall / without them (" + std::to_string(slow.stallMs) + " / " +
+                          std::to_string(result.stallMs) + " ms)",
+                      result.stallMs <= 0 ? -1 : slow.stallMs / result.stallMs, "as low as it goes");
+    bench::PrintRatio(among + "a move at every phone, median / 20 ms (" + std::to_string(slow.medianMs) + " ms)",
+                      slow.medianMs < 0 ? -1 : slow.medianMs / 20.0, "<= 1");
+    bench::PrintRatio(among + "a move at every phone, 99th percentile / 50 ms (" + std::to_string(slow.p99Ms) + " ms)",
+                      slow.p99Ms < 0 ? -1 : slow.p99Ms / 50.0, "<= 1");
+  }
   benchmark::Shutdown();
   return 0;
 }

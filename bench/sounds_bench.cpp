@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "bench/bench_support.h"
+#include "game/game.h"
 #include "kit/panel.h"
 #include "play/Main_Form.h"
 #include "play/sounds.h"
@@ -23,7 +24,11 @@ void BM_TileUncovered(benchmark::State& state) {
   Main->Sound->SetOn(state.range(0) == 1);
   kit::Panel* tile = Tile(5, 5);
   for (auto _ : state) {
-    tile->show();
+    state.PauseTiming();
+    game::State covered = Main->Game->Now();
+    covered.covered[game::TileOf(5, 5)] = true;
+    Main->Game->Restore(covered);
+    state.ResumeTiming();
     Main->PanelClick(tile);
   }
   QApplication::processEvents();

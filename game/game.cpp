@@ -294,20 +294,20 @@ private:
       } else if (!s_.upcoming.isEmpty()) {
         entry = s_.upcoming;
       } else {
-        entry = s_.guesses[DrawIndex(count)];
+        entry = s_.guesses.at(DrawIndex(count));
       }
       s_.upcoming.clear();
       s_.drawn = Drawn::AtRandom;
     } else if (c_.kind == Kind::Previous) {
       s_.position = s_.position <= 0 ? count - 1 : s_.position - 1;
       if (count == 0) return StoppedShort(ListIndexMessage(-1));
-      entry = s_.guesses[s_.position];
+      entry = s_.guesses.at(s_.position);
       s_.drawn = Drawn::InOrder;
     } else {
       if (count == 0) return StoppedShort(ListIndexMessage(-1));
       s_.position = s_.position < 0 || s_.position == count - 1 ? 0 : s_.position + 1;
       if (s_.position == 0) Tell(Event::Kind::FromTheStart);
-      entry = s_.guesses[s_.position];
+      entry = s_.guesses.at(s_.position);
       s_.drawn = Drawn::InOrder;
     }
     c_.drawn = entry;
@@ -328,7 +328,7 @@ private:
     d_.current = RoundSummary{entry, s_.mode == Mode::ScoringPlay, 0, RoundEnd::InPlay, -1, -1, {}};
     Tell(Event::Kind::RoundStarted);
     if (s_.mode == Mode::ScoringPlay) {
-      if (!c_.ahead) c_.ahead = s_.guesses[DrawIndex(count)];
+      if (!c_.ahead) c_.ahead = s_.guesses.at(DrawIndex(count));
       s_.upcoming = *c_.ahead;
     }
     return Done();
@@ -382,8 +382,8 @@ private:
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (c_.index < -1 || c_.index >= s_.guesses.size()) return Refused("no such entry");
     // A phone names the entry as well: the list may have changed since it was sent.
-    if (!c_.seat.isEmpty() && (c_.index < 0 || s_.guesses[c_.index] != c_.entry)) return Refused("no such entry");
-    if (!c_.entry.isEmpty() && c_.index >= 0 && s_.guesses[c_.index] != c_.entry) return Refused("no such entry");
+    if (!c_.seat.isEmpty() && (c_.index < 0 || s_.guesses.at(c_.index) != c_.entry)) return Refused("no such entry");
+    if (!c_.entry.isEmpty() && c_.index >= 0 && s_.guesses.at(c_.index) != c_.entry) return Refused("no such entry");
     if (c_.index == s_.guess) return Refused("selected already");
     s_.guess = c_.index;
     return Done();
@@ -395,7 +395,7 @@ private:
     if (s_.round != RoundEnd::InPlay) return Refused("the round is over");
     const Snapshot before = Take(s_);
     const int player = s_.turn;
-    const QString guess = s_.guesses[s_.guess];
+    const QString guess = s_.guesses.at(s_.guess);
     const bool right = guess == s_.entry;
     Event event{right ? Event::Kind::RightGuess : Event::Kind::WrongGuess, player, -1, guess, c_.seat, true};
     if (right) {
