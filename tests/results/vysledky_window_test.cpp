@@ -69,7 +69,7 @@ public:
   void End() {
     QList<journal::Standing> standings;
     for (const game::Standing& s : game::StandingsOf(live_.Now().players))
-      standings.append({s.name, int(s.score), s.place});
+      standings.append({s.name, s.score, s.place});
     journal_.StoreStandings(id_, standings);
     journal_.Finish(id_, Outcome::Ended);
   }
