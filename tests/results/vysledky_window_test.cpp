@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ namespace {
 using game::Command;
 using journal::Outcome;
 using testing_support::ChooseFile;
+using testing_support::ClickButton;
 using testing_support::ModalDriver;
 
 const QStringList kEntries = {QStringLiteral("Adam (jpg)"), QStringLiteral("Beáta (png)"), QStringLiteral("Cyril (jpg)")};
@@ -189,6 +191,53 @@ TEST_F(VysledkyWindow, ExportsTheSelectedGamesOrAll) {
   EXPECT_EQ(two, results::CsvOf({game(0), game(2)}));
   EXPECT_TRUE(two.contains("Trieda 4.A;Ľubo;-1;3\r\n")) << two.toStdString();
   EXPECT_TRUE(two.contains(";'=Ján;10;1\r\n")) << two.toStdString();
+}
+
+// "Nie" keeps everything; "Áno" removes exactly the selected games from the journal, the other games
+// (the presenter game not listed as well) keep their commands, and the list shows the game that followed.
+TEST_F(VysledkyWindow, DeletesTheSelectedGamesAfterTheQuestion) {
+  window_.ShowWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  window_.VysledkyZoznam->clearSelection();
+  EXPECT_FALSE(window_.VysledkyZmazat->isEnabled()) << "nothing selected";
+  ClickRow(2);
+  ClickRow(0, Qt::ControlModifier);
+  EXPECT_TRUE(window_.VysledkyZmazat->isEnabled());
+
+  const qint64 slavni = window_.Games->Summary(0).id, left = window_.Games->Summary(1).id,
+               trieda = window_.Games->Summary(2).id;
+  const qsizetype leftCommands = journal_.Commands(left)->size();
+  const auto answered = [&](const char* button) {
+    QString question;
+    ModalDriver driver;
+    driver.Then([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      ClickButton(QString::fromLatin1(button))(dialog);
+    });
+    QTest::mouseClick(window_.VysledkyZmazat, Qt::LeftButton);
+    driver.ExpectAllAnswered(button);
+    return question;
+  };
+
+  EXPECT_EQ(answered("No"), "Zmazať vybrané hry (2) z výsledkov? Nedá sa to vrátiť.");
+  EXPECT_EQ(Column(results::GamesModel::Game), QStringList({"Slávni", "Nedohraná", "Trieda 4.A"}));
+  ASSERT_TRUE(journal_.WaitUntilWritten(30000));
+  EXPECT_TRUE(journal_.Game(slavni) && journal_.Game(trieda));
+
+  answered("Yes");
+  EXPECT_EQ(Column(results::GamesModel::Game), QStringList({"Nedohraná"}));
+  EXPECT_EQ(StandingsShown(), QStringList({"1. Mária – -1 bod", "2. Ľubo – -3 body"}));
+  EXPECT_TRUE(window_.VysledkyZmazat->isEnabled()) << "the game shown is the one selected";
+  for (qint64 gone : {slavni, trieda}) {
+    EXPECT_FALSE(journal_.Game(gone));
+    EXPECT_TRUE(journal_.Standings(gone).isEmpty());
+    EXPECT_TRUE(journal_.Commands(gone)->isEmpty());
+  }
+  EXPECT_EQ(journal_.Commands(left)->size(), leftCommands);
+  EXPECT_EQ(journal_.Games(0, 10).size(), 2) << "the presenter game stays";
+  EXPECT_TRUE(journal_.Writing());
 }
 
 }  // namespace
