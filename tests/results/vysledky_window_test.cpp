@@ -1,12 +1,13 @@
 // The window "Výsledky hier" over a journal of games played through the model: scoring games only,
 // newest first, the selected game's standings as readable rows and its facts, and the CSV export of the
-// selected games or all.
+// selected games or all, and the removal of the selected games after a question.
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -238,6 +239,41 @@ TEST_F(VysledkyWindow, DeletesTheSelectedGamesAfterTheQuestion) {
   EXPECT_EQ(journal_.Commands(left)->size(), leftCommands);
   EXPECT_EQ(journal_.Games(0, 10).size(), 2) << "the presenter game stays";
   EXPECT_TRUE(journal_.Writing());
+}
+
+// Deep in a long list, the rows read so far stay read and the view stays where it was, on the game that
+// followed the one removed.
+TEST_F(VysledkyWindow, DeletingDeepInTheListKeepsItsPlace) {
+  for (int g = 0; g < 250; ++g) {
+    journal::GameStart start;
+    start.photoFolder = QStringLiteral("/fotky");
+    start.gameFile = QStringLiteral("/fotky/Hra %1.pxg").arg(g);
+    start.entries = kEntries;
+    start.fileSha256 = QByteArray(64, 'a');
+    start.players = QStringList{QStringLiteral("Eva")};
+    journal_.Finish(journal_.BeginGame(start), Outcome::Left);
+  }
+  window_.ShowWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  window_.Games->FetchAll();
+  ASSERT_EQ(window_.Games->rowCount(), 253);
+  window_.VysledkyZoznam->setCurrentIndex(window_.Games->index(240, 0));
+  window_.VysledkyZoznam->scrollTo(window_.Games->index(240, 0));
+  QScrollBar* scroll = window_.VysledkyZoznam->verticalScrollBar();
+  const int place = scroll->value();
+  ASSERT_GT(place, 0);
+  const qint64 next = window_.Games->Summary(241).id;
+
+  ModalDriver driver;
+  driver.Then(ClickButton(QStringLiteral("Yes")));
+  QTest::mouseClick(window_.VysledkyZmazat, Qt::LeftButton);
+  driver.ExpectAllAnswered();
+
+  EXPECT_EQ(window_.Games->rowCount(), 252);
+  EXPECT_EQ(window_.VysledkyZoznam->currentIndex().row(), 240);
+  EXPECT_EQ(window_.Games->Summary(240).id, next);
+  EXPECT_EQ(scroll->value(), std::min(place, scroll->maximum()));
+  EXPECT_GT(scroll->value(), 0);
 }
 
 }  // namespace
