@@ -138,6 +138,18 @@ void Journal::StoreStandings(qint64 game, const QList<Standing>& standings) {
   writer_->Enqueue([game, standings](Store& store) { store.StoreStandings(game, standings); });
 }
 
+int Journal::DeleteGames(const QList<qint64>& games) {
+  if (availability_ != Availability::Kept) return 0;
+  QList<qint64> doomed;
+  for (qint64 game : games)
+    if (game != 0 && game != current_ && !doomed.contains(game)) doomed.append(game);
+  if (doomed.isEmpty()) return 0;
+  const bool queued = writer_->Enqueue([doomed](Store& store) {
+    for (qint64 game : doomed) store.DeleteGame(game);
+  });
+  return queued ? int(doomed.size()) : 0;
+}
+
 bool Journal::WaitUntilWritten(int timeoutMs) {
   return !writer_ || writer_->WaitUntilWritten(std::chrono::milliseconds(timeoutMs));
 }

@@ -47,6 +47,10 @@ public:
   void Finish(qint64 game, Outcome outcome);
   // The standings of an ended game, derived from its commands.
   void StoreStandings(qint64 game, const QList<Standing>& standings);
+  // Removes kept games with their commands, seats and standings, all in one transaction; the only way
+  // results are ever deleted. The current game is never removed: it goes on being written. The number
+  // of games queued for removal.
+  int DeleteGames(const QList<qint64>& games);
 
   // Waits until everything queued so far is written; false at the timeout.
   bool WaitUntilWritten(int timeoutMs);

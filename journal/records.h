@@ -46,7 +46,7 @@ struct Seat {
 // One player's line of an ended game's standings, derived from its commands when it ends.
 struct Standing {
   QString name;
-  int score = 0;
+  qint64 score = 0;
   int place = 0;
   bool operator==(const Standing&) const = default;
 };

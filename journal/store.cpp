@@ -152,6 +152,18 @@ void Store::StoreStandings(qint64 game, const QList<Standing>& standings) {
   }
 }
 
+void Store::DeleteGame(qint64 game) {
+  // Children first, so that the rows go whether or not the connection enforces its foreign keys.
+  for (const char* table : {"commands", "seats", "standings"}) {
+    QSqlQuery query = Prepared(db_, QStringLiteral("DELETE FROM %1 WHERE game = ?").arg(QLatin1String(table)));
+    query.addBindValue(game);
+    Run(query);
+  }
+  QSqlQuery query = Prepared(db_, QStringLiteral("DELETE FROM games WHERE id = ?"));
+  query.addBindValue(game);
+  Run(query);
+}
+
 std::optional<GameRecord> Store::Game(qint64 id) {
   QSqlQuery query = Prepared(db_, QStringLiteral("SELECT %1 FROM games WHERE id = ?").arg(kGameColumns));
   query.addBindValue(id);
@@ -204,7 +216,7 @@ QList<Standing> Store::Standings(qint64 game) {
   while (query.next()) {
     Standing standing;
     standing.name = query.value(0).toString();
-    standing.score = query.value(1).toInt();
+    standing.score = query.value(1).toLongLong();
     standing.place = query.value(2).toInt();
     standings.append(standing);
   }

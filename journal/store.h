@@ -24,6 +24,8 @@ public:
   void SetOutcome(qint64 game, Outcome outcome);
   // Replaces the stored standings of a game.
   void StoreStandings(qint64 game, const QList<Standing>& standings);
+  // Removes a game with its commands, seats and standings.
+  void DeleteGame(qint64 game);
 
   std::optional<GameRecord> Game(qint64 id);
   // The newest game of the photo folder when it is still open.

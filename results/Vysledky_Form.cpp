@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "journal/journal.h"
 #include "kit/events.h"
+#include "kit/message_box.h"
 #include "kit/open_dialog.h"
 #include "results/csv_export.h"
 #include "results/games_model.h"
@@ -52,10 +54,13 @@ TVysledky::TVysledky(journal::Journal* journal) : journal_(journal) {
   VysledkyFakty = Named(new QLabel(this), "VysledkyFakty");
   VysledkyFakty->setTextFormat(Qt::PlainText);
   VysledkyExport = Named(new QPushButton(QStringLiteral("Uložiť ako CSV…"), this), "VysledkyExport");
+  VysledkyZmazat = Named(new QPushButton(QStringLiteral("Zmazať"), this), "VysledkyZmazat");
+  VysledkyZmazat->setEnabled(false);
   SaveDialog1 = new kit::SaveDialog(this, QStringLiteral("SaveDialog1"), QStringLiteral("Tabuľka CSV|*.csv"),
                                     QStringLiteral("csv"));
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(VysledkyZmazat);
   buttons->addStretch();
   buttons->addWidget(VysledkyExport);
   auto* layout = new QVBoxLayout(this);
@@ -67,6 +72,10 @@ TVysledky::TVysledky(journal::Journal* journal) : journal_(journal) {
   resize(760, 560);
 
   kit::OnClick(VysledkyExport, [this] { VysledkyExportClick(); });
+  kit::OnClick(VysledkyZmazat, [this] { VysledkyZmazatClick(); });
+  const auto enableDelete = [this] { VysledkyZmazat->setEnabled(VysledkyZoznam->selectionModel()->hasSelection()); };
+  connect(VysledkyZoznam->selectionModel(), &QItemSelectionModel::selectionChanged, this, enableDelete);
+  connect(Games, &QAbstractItemModel::modelReset, this, enableDelete);
   connect(VysledkyZoznam->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowStandings(); });
   connect(Games, &QAbstractItemModel::modelReset, this, [this] { ShowStandings(); });
@@ -97,9 +106,15 @@ void TVysledky::ShowStandings() {
   VysledkyFakty->setText(kept.facts.join(u'\n'));
 }
 
-QList<int> TVysledky::ChosenRows() {
+QList<int> TVysledky::SelectedRows() const {
   QList<int> rows;
   for (const QModelIndex& index : VysledkyZoznam->selectionModel()->selectedRows()) rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QList<int> TVysledky::ChosenRows() {
+  QList<int> rows = SelectedRows();
   if (rows.isEmpty()) {
     Games->FetchAll();
     for (int row = 0; row < Games->rowCount(); ++row) rows.append(row);
@@ -116,4 +131,23 @@ void TVysledky::VysledkyExportClick() {
     chosen.append(results::ResultOf(game, results::ReadKeptGame(*journal_, game.id).standings));
   }
   results::SaveCsv(SaveDialog1->FileName, chosen);
+}
+
+void TVysledky::VysledkyZmazatClick() {
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty()) return;
+  if (!kit::AskYesNo(QStringLiteral("Zmazať vybrané hry (%1) z výsledkov? Nedá sa to vrátiť.").arg(rows.size())))
+    return;
+  QList<qint64> games;
+  for (int row : rows) games.append(Games->Summary(row).id);
+  const int loaded = Games->rowCount();
+  const int scrolled = VysledkyZoznam->verticalScrollBar()->value();
+  journal_->DeleteGames(games);
+  // The list is read again after the removal (reads follow the writes queued before them); the rows that
+  // were loaded stay loaded and the view stays where it was, on the game that followed the first removed.
+  Games->Reload();
+  Games->FetchUntil(loaded - int(rows.size()));
+  if (Games->rowCount() > 0) VysledkyZoznam->setCurrentIndex(Games->index(std::min(rows.first(), Games->rowCount() - 1), 0));
+  VysledkyZoznam->verticalScrollBar()->setValue(scrolled);
+  ShowStandings();
 }

@@ -29,17 +29,22 @@ public:
   QListWidget* VysledkyPoradie;
   QLabel* VysledkyFakty;
   QPushButton* VysledkyExport;
+  QPushButton* VysledkyZmazat;
   kit::SaveDialog* SaveDialog1;
   results::GamesModel* Games;
 
   // The menu command: reads the newest games again and brings the window up.
   void ShowWindow();
   void VysledkyExportClick();
+  // Removes the selected games from the journal after a question.
+  void VysledkyZmazatClick();
 
 private:
   void ShowStandings();
   // The rows selected in the list, in its order; every game when none is selected.
   QList<int> ChosenRows();
+  // The rows selected in the list, in its order.
+  QList<int> SelectedRows() const;
 
   journal::Journal* journal_;
 };

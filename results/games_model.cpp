@@ -22,6 +22,10 @@ void GamesModel::FetchAll() {
   while (more_) fetchMore({});
 }
 
+void GamesModel::FetchUntil(int rows) {
+  while (more_ && games_.size() < rows) fetchMore({});
+}
+
 int GamesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(games_.size()); }
 
 int GamesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }

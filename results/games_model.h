@@ -24,6 +24,8 @@ public:
   const journal::GameSummary& Summary(int row) const { return games_[row]; }
   // Reads every page that is not loaded yet.
   void FetchAll();
+  // Reads pages until at least rows rows are loaded or there are no more.
+  void FetchUntil(int rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -137,6 +137,53 @@ TEST(JournalStorage, ListsGamesNewestFirstInPages) {
   for (const journal::GameSummary& game : scoring) EXPECT_NE(game.id % 5, 0);
 }
 
+// Deleting removes every row of the chosen games and nothing of the others; the game being played is
+// never removed, so its later commands still have a game to belong to. Scores beyond 32 bits survive.
+TEST(JournalStorage, DeletesChosenGamesWithTheirRowsButNeverTheCurrentOne) {
+  QTemporaryDir dir;
+  Journal journal(DatabaseIn(dir));
+  ASSERT_EQ(journal.Open().availability, Availability::Kept);
+  const qint64 big = 5'000'000'000;
+  QList<qint64> ids;
+  for (int g = 0; g < 3; ++g) {
+    ids.append(journal.BeginGame(SmallGame()));
+    journal.PutSeat(QStringLiteral("Ľubo"), QStringLiteral("token-%1").arg(g));
+    journal.Record(Command(QStringLiteral("uncover"), 1, QStringLiteral("Anna (png)")));
+    journal.Record(Command(QStringLiteral("pass")));
+    if (g < 2) {
+      journal.StoreStandings(ids.last(), {{QStringLiteral("Ľubo"), big + g, 1}, {QStringLiteral("Eva"), -big, 2}});
+      journal.Finish(ids.last(), Outcome::Ended);
+    }
+  }
+  const qint64 first = ids[0], kept = ids[1], current = ids[2];
+  ASSERT_EQ(journal.CurrentGame(), current);
+
+  EXPECT_EQ(journal.DeleteGames({first, current, first}), 1);
+  EXPECT_EQ(journal.Record(Command(QStringLiteral("uncover"), 2)), 3) << "the current game goes on";
+  ASSERT_TRUE(journal.WaitUntilWritten(30000));
+  EXPECT_TRUE(journal.Writing());
+
+  const QString path = DatabaseIn(dir);
+  const auto rows = [&](const char* table, qint64 game) {
+    const QString column = QLatin1String(table) == u"games" ? QStringLiteral("id") : QStringLiteral("game");
+    return QueryValue(path, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(QLatin1String(table), column).arg(game))
+        .toInt();
+  };
+  for (const char* table : {"games", "commands", "seats", "standings"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(rows(table, first), 0);
+    EXPECT_GT(rows(table, kept), 0);
+  }
+  EXPECT_EQ(rows("commands", current), 3);
+  EXPECT_FALSE(journal.Game(first));
+  EXPECT_EQ(journal.Standings(kept),
+            (QList<journal::Standing>{{QStringLiteral("Ľubo"), big + 1, 1}, {QStringLiteral("Eva"), -big, 2}}));
+  EXPECT_EQ(journal.Commands(kept)->size(), 2);
+  EXPECT_EQ(journal.DeleteGames({first}), 1) << "a game already gone is no fault";
+  EXPECT_TRUE(journal.WaitUntilWritten(30000));
+  EXPECT_TRUE(journal.Writing());
+}
+
 // A power cut keeps what was committed only with WAL and a sync at every commit, on the writer's connection.
 TEST(JournalStorage, WriterConnectionIsDurable) {
   QTemporaryDir dir;

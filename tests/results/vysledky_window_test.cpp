@@ -1,11 +1,13 @@
 // The window "Výsledky hier" over a journal of games played through the model: scoring games only,
 // newest first, the selected game's standings as readable rows and its facts, and the CSV export of the
-// selected games or all.
+// selected games or all, and the removal of the selected games after a question.
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -26,6 +28,7 @@ namespace {
 using game::Command;
 using journal::Outcome;
 using testing_support::ChooseFile;
+using testing_support::ClickButton;
 using testing_support::ModalDriver;
 
 const QStringList kEntries = {QStringLiteral("Adam (jpg)"), QStringLiteral("Beáta (png)"), QStringLiteral("Cyril (jpg)")};
@@ -69,7 +72,7 @@ public:
   void End() {
     QList<journal::Standing> standings;
     for (const game::Standing& s : game::StandingsOf(live_.Now().players))
-      standings.append({s.name, int(s.score), s.place});
+      standings.append({s.name, s.score, s.place});
     journal_.StoreStandings(id_, standings);
     journal_.Finish(id_, Outcome::Ended);
   }
@@ -189,6 +192,88 @@ TEST_F(VysledkyWindow, ExportsTheSelectedGamesOrAll) {
   EXPECT_EQ(two, results::CsvOf({game(0), game(2)}));
   EXPECT_TRUE(two.contains("Trieda 4.A;Ľubo;-1;3\r\n")) << two.toStdString();
   EXPECT_TRUE(two.contains(";'=Ján;10;1\r\n")) << two.toStdString();
+}
+
+// "Nie" keeps everything; "Áno" removes exactly the selected games from the journal, the other games
+// (the presenter game not listed as well) keep their commands, and the list shows the game that followed.
+TEST_F(VysledkyWindow, DeletesTheSelectedGamesAfterTheQuestion) {
+  window_.ShowWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  window_.VysledkyZoznam->clearSelection();
+  EXPECT_FALSE(window_.VysledkyZmazat->isEnabled()) << "nothing selected";
+  ClickRow(2);
+  ClickRow(0, Qt::ControlModifier);
+  EXPECT_TRUE(window_.VysledkyZmazat->isEnabled());
+
+  const qint64 slavni = window_.Games->Summary(0).id, left = window_.Games->Summary(1).id,
+               trieda = window_.Games->Summary(2).id;
+  const qsizetype leftCommands = journal_.Commands(left)->size();
+  const auto answered = [&](const char* button) {
+    QString question;
+    ModalDriver driver;
+    driver.Then([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      ClickButton(QString::fromLatin1(button))(dialog);
+    });
+    QTest::mouseClick(window_.VysledkyZmazat, Qt::LeftButton);
+    driver.ExpectAllAnswered(button);
+    return question;
+  };
+
+  EXPECT_EQ(answered("No"), "Zmazať vybrané hry (2) z výsledkov? Nedá sa to vrátiť.");
+  EXPECT_EQ(Column(results::GamesModel::Game), QStringList({"Slávni", "Nedohraná", "Trieda 4.A"}));
+  ASSERT_TRUE(journal_.WaitUntilWritten(30000));
+  EXPECT_TRUE(journal_.Game(slavni) && journal_.Game(trieda));
+
+  answered("Yes");
+  EXPECT_EQ(Column(results::GamesModel::Game), QStringList({"Nedohraná"}));
+  EXPECT_EQ(StandingsShown(), QStringList({"1. Mária – -1 bod", "2. Ľubo – -3 body"}));
+  EXPECT_TRUE(window_.VysledkyZmazat->isEnabled()) << "the game shown is the one selected";
+  for (qint64 gone : {slavni, trieda}) {
+    EXPECT_FALSE(journal_.Game(gone));
+    EXPECT_TRUE(journal_.Standings(gone).isEmpty());
+    EXPECT_TRUE(journal_.Commands(gone)->isEmpty());
+  }
+  EXPECT_EQ(journal_.Commands(left)->size(), leftCommands);
+  EXPECT_EQ(journal_.Games(0, 10).size(), 2) << "the presenter game stays";
+  EXPECT_TRUE(journal_.Writing());
+}
+
+// Deep in a long list, the rows read so far stay read and the view stays where it was, on the game that
+// followed the one removed.
+TEST_F(VysledkyWindow, DeletingDeepInTheListKeepsItsPlace) {
+  for (int g = 0; g < 250; ++g) {
+    journal::GameStart start;
+    start.photoFolder = QStringLiteral("/fotky");
+    start.gameFile = QStringLiteral("/fotky/Hra %1.pxg").arg(g);
+    start.entries = kEntries;
+    start.fileSha256 = QByteArray(64, 'a');
+    start.players = QStringList{QStringLiteral("Eva")};
+    journal_.Finish(journal_.BeginGame(start), Outcome::Left);
+  }
+  window_.ShowWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  window_.Games->FetchAll();
+  ASSERT_EQ(window_.Games->rowCount(), 253);
+  window_.VysledkyZoznam->setCurrentIndex(window_.Games->index(240, 0));
+  window_.VysledkyZoznam->scrollTo(window_.Games->index(240, 0));
+  QScrollBar* scroll = window_.VysledkyZoznam->verticalScrollBar();
+  const int place = scroll->value();
+  ASSERT_GT(place, 0);
+  const qint64 next = window_.Games->Summary(241).id;
+
+  ModalDriver driver;
+  driver.Then(ClickButton(QStringLiteral("Yes")));
+  QTest::mouseClick(window_.VysledkyZmazat, Qt::LeftButton);
+  driver.ExpectAllAnswered();
+
+  EXPECT_EQ(window_.Games->rowCount(), 252);
+  EXPECT_EQ(window_.VysledkyZoznam->currentIndex().row(), 240);
+  EXPECT_EQ(window_.Games->Summary(240).id, next);
+  EXPECT_EQ(scroll->value(), std::min(place, scroll->maximum()));
+  EXPECT_GT(scroll->value(), 0);
 }
 
 }  // namespace
