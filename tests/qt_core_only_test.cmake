@@ -1,8 +1,8 @@
-# The journal is a layer above the game model and below the windows: no file of journal/ includes a header
-# of Qt Gui or Qt Widgets (by its bare name <QImage> or by its module <QtGui/...>), nor one of our folders
-# other than data/, game/ and journal/. Fails naming each such line.
-# Usage: cmake -D SOURCE_DIR=<journal folder> -D GUI_INCLUDE=<Qt Gui header folder>
-#              -D WIDGETS_INCLUDE=<Qt Widgets header folder> -P layer_test.cmake
+# The layers of Qt Core only (the game model, the journal) know no Gui and no widget: no file of the folder
+# includes a header of Qt Gui or Qt Widgets, by its bare name (<QImage>) or by its module (<QtGui/...>).
+# Fails naming each such line. What else of ours a folder may include is layers_test.cmake's to check.
+# Usage: cmake -D SOURCE_DIR=<folder> -D GUI_INCLUDE=<Qt Gui header folder>
+#              -D WIDGETS_INCLUDE=<Qt Widgets header folder> -P qt_core_only_test.cmake
 cmake_policy(SET CMP0057 NEW)
 set(forbidden "")
 foreach(folder IN ITEMS "${GUI_INCLUDE}" "${WIDGETS_INCLUDE}")
@@ -26,12 +26,10 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
     if(header MATCHES "^Qt(Gui|Widgets)/" OR header IN_LIST forbidden)
       string(APPEND failures "\n  ${source}: ${line}")
-    elseif(header MATCHES "^[a-z_]+/" AND NOT header MATCHES "^(data|game|journal)/")
-      string(APPEND failures "\n  ${source}: ${line}")
     endif()
   endforeach()
 endforeach()
 if(failures)
-  message(FATAL_ERROR "journal/ reaches past its layer:${failures}")
+  message(FATAL_ERROR "${SOURCE_DIR} includes headers of Qt Gui or Qt Widgets:${failures}")
 endif()
-message(STATUS "checked ${SOURCE_DIR}: Qt Core and Sql, data/ and game/ only")
+message(STATUS "checked ${SOURCE_DIR}: Qt Core only")
