@@ -1,0 +1,41 @@
+# A layer that must not know a Qt module (the picture engine no widgets; the game model and the journal
+# neither Gui nor widgets): no file of the folder includes a header of those modules, by its bare name
+# (<QImage>) or by its module (<QtGui/...>). Fails naming each such line. What else of ours a folder may
+# include is layers_test.cmake's to check.
+# Usage: cmake -D SOURCE_DIR=<folder> -D "MODULE_INCLUDES=<header folder of each module, ; between>"
+#              -P forbidden_qt_headers_test.cmake
+cmake_policy(SET CMP0057 NEW)
+set(forbidden "")
+set(modules "")
+foreach(folder IN LISTS MODULE_INCLUDES)
+  file(GLOB headers RELATIVE "${folder}" "${folder}/Q*")
+  list(LENGTH headers count)
+  if(count LESS 50)
+    message(FATAL_ERROR "found only ${count} headers in ${folder}: the check would see nothing")
+  endif()
+  list(APPEND forbidden ${headers})
+  get_filename_component(module "${folder}" NAME)
+  list(APPEND modules ${module})
+endforeach()
+list(JOIN modules "|" module_pattern)
+list(JOIN modules " or " module_names)
+
+set(failures "")
+file(GLOB_RECURSE sources "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources in ${SOURCE_DIR}: the check would see nothing")
+endif()
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+    if(header MATCHES "^(${module_pattern})/" OR header IN_LIST forbidden)
+      string(APPEND failures "\n  ${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${SOURCE_DIR} includes headers of ${module_names}:${failures}")
+endif()
+message(STATUS "checked ${SOURCE_DIR}: no header of ${module_names}")
