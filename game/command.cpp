@@ -99,4 +99,6 @@ Command Command::Buzz(const QString& token) {
   return command;
 }
 
+Command Command::EndGame() { return Of(Kind::EndGame); }
+
 }  // namespace game

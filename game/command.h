@@ -38,6 +38,7 @@ struct Command {
     Redo,
     HostModal,         // on: a modal window on the stage holds or releases the phones' moves
     Buzz,              // seat: a phone's buzzer in presenter mode
+    EndGame,           // "Koniec hry": scoring play ends with the standings
   };
 
   Kind kind = Kind::Undo;
@@ -80,6 +81,7 @@ struct Command {
   static Command Redo();
   static Command HostModal(bool on);
   static Command Buzz(const QString& token);
+  static Command EndGame();
 };
 
 // What became of a command: refused with a reason (nothing changed), or done. A done command may have

@@ -18,6 +18,7 @@ struct Event {
     Pass,
     Buzzed,            // the first buzzer on this picture (text: the seat's name)
     SeatFreed,         // seat: its phone goes back to joining
+    GameEnded,         // "Koniec hry": the standings are shown
   };
   Kind kind;
   int player = -1;  // the player who moved

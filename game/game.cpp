@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/errors.h"
+#include "game/standings.h"
 
 namespace game {
 namespace {
@@ -171,6 +172,7 @@ public:
         s_.hostModal = c_.on;
         return Done();
       case Kind::Buzz: return Buzz();
+      case Kind::EndGame: return EndGame();
     }
     return Refused("unknown command");
   }
@@ -195,6 +197,8 @@ private:
   Result Open(Mode mode) {
     // The players list empties, the phones' names come back into it; the picture on screen stays.
     s_.mode = mode;
+    s_.standings.clear();
+    s_.facts.clear();
     s_.players.clear();
     for (const Seat& seat : s_.seats) s_.players.append(Player{seat.name, 0, seat.token});
     s_.turn = -1;
@@ -264,6 +268,11 @@ private:
     if (s_.mode != Mode::ScoringSetup) return Refused("not in scoring setup");
     if (s_.players.isEmpty()) return Refused("no players");
     s_.mode = Mode::ScoringPlay;
+    s_.standings.clear();
+    s_.facts.clear();
+    // After an ended game the same file is played again: its rounds are not this game's.
+    d_.finished.clear();
+    d_.roundOn = false;
     for (Player& player : s_.players) player.score = 0;
     // The first turn then wraps from the last player to the first.
     s_.turn = int(s_.players.size()) - 1;
@@ -441,6 +450,24 @@ private:
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (d_.done == d_.steps.size()) return Refused("nothing to do again");
     Put(d_.steps[d_.done++].after, s_);
+    return Done();
+  }
+
+  // The players stay, for "Hráme!" to play again with them; the picture stays under the standings.
+  Result EndGame() {
+    if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
+    d_.FinishRound(s_);
+    d_.ClearHistory();
+    s_.standings = StandingsOf(s_.players);
+    s_.facts = FactLines(FactsOf(d_.finished), s_.players);
+    s_.mode = Mode::ScoringSetup;
+    s_.turn = -1;
+    s_.turnGiven = false;
+    s_.canPass = false;
+    s_.goOn = false;
+    s_.guess = -1;
+    s_.upcoming.clear();
+    Tell(Event::Kind::GameEnded);
     return Done();
   }
 

@@ -17,7 +17,7 @@ QString Agreeing(qint64 count, const char* one, const char* few, const char* man
 
 QList<Standing> StandingsOf(const QList<Player>& players) {
   QList<Standing> standings;
-  for (int i = 0; i < players.size(); ++i) standings.append({i, players[i].name, players[i].score, 0});
+  for (int i = 0; i < players.size(); ++i) standings.append({i, players[i].name, players[i].score, 0, players[i].seat});
   std::stable_sort(standings.begin(), standings.end(),
                    [](const Standing& a, const Standing& b) { return a.score > b.score; });
   for (int i = 0; i < standings.size(); ++i)

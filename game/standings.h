@@ -12,14 +12,6 @@
 
 namespace game {
 
-struct Standing {
-  int player = -1;  // index into the players given
-  QString name;
-  qint64 score = 0;
-  // 1 for the best score; equal scores share a place and the next place skips them (1, 1, 3).
-  int place = 0;
-};
-
 // Best score first; players with equal scores stay in the players' order.
 QList<Standing> StandingsOf(const QList<Player>& players);
 

@@ -1,5 +1,8 @@
 #include "game/state.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace game {
@@ -13,6 +16,22 @@ int State::PlayerOfSeat(const QString& token) const {
   for (int i = 0; i < players.size(); ++i)
     if (players[i].seat == token) return i;
   return -1;
+}
+
+QString SeatHash(const QString& token) {
+  return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool IsSeatHash(const QString& seat) {
+  static const QRegularExpression hash(QStringLiteral("\\A[0-9a-f]{64}\\z"));
+  return hash.match(seat).hasMatch();
+}
+
+const Standing* State::StandingOfSeat(const QString& token) const {
+  if (token.isEmpty()) return nullptr;
+  for (const Standing& standing : standings)
+    if (standing.seat == token) return &standing;
+  return nullptr;
 }
 
 const Seat* State::FindSeat(const QString& token) const {

@@ -43,6 +43,23 @@ struct Seat {
   friend bool operator==(const Seat&, const Seat&) = default;
 };
 
+// The SHA-256 of a seat's token, lower-case hex: how the journal knows a seat, and so how a game brought
+// back from it knows its seats until their phones show their tokens again.
+QString SeatHash(const QString& token);
+// Whether a seat is known by such a hash (a seat brought back) rather than by its phone's token.
+bool IsSeatHash(const QString& seat);
+
+// A player's place when a scoring game ends.
+struct Standing {
+  int player = -1;  // index into the players given
+  QString name;
+  qint64 score = 0;
+  // 1 for the best score; equal scores share a place and the next place skips them (1, 1, 3).
+  int place = 0;
+  QString seat = {};  // the player's phone, empty for none
+  friend bool operator==(const Standing&, const Standing&) = default;
+};
+
 inline constexpr int kTiles = 100;  // 10 x 10, row by row: tile 0 is A 1, tile 99 is J 10
 
 struct State {
@@ -84,6 +101,11 @@ struct State {
   QList<Seat> seats;
   QStringList buzzers;
 
+  // The scoring game that ended last ("Koniec hry"): its standings, best first, and the facts of its
+  // rounds as the lines under them. Shown until a game is played or opened again.
+  QList<Standing> standings;
+  QStringList facts;
+
   friend bool operator==(const State&, const State&) = default;
 
   // Queries the views share.
@@ -98,6 +120,10 @@ struct State {
   QString FollowingEntry() const;
   // The answer may be told: the round was answered.
   bool Answered() const { return round != RoundEnd::InPlay; }
+  // The standings of an ended game are on show.
+  bool Ended() const { return !standings.isEmpty(); }
+  // The standing of a phone's player in them; nullptr when it has none.
+  const Standing* StandingOfSeat(const QString& token) const;
 };
 
 // Tile numbers and the names the tiles carry ("C 7" is row 3, column 7).

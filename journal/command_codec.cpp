@@ -1,7 +1,8 @@
 #include "journal/command_codec.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
+
+#include "game/state.h"
 
 #include <array>
 #include <utility>
@@ -11,7 +12,7 @@ namespace {
 
 using Kind = game::Command::Kind;
 
-const std::array<std::pair<Kind, const char*>, 19> kKinds = {{
+const std::array<std::pair<Kind, const char*>, 20> kKinds = {{
     {Kind::OpenForScoring, "open-for-scoring"},
     {Kind::OpenForPresenter, "open-for-presenter"},
     {Kind::AddPlayer, "add-player"},
@@ -31,6 +32,7 @@ const std::array<std::pair<Kind, const char*>, 19> kKinds = {{
     {Kind::Redo, "redo"},
     {Kind::HostModal, "host-modal"},
     {Kind::Buzz, "buzz"},
+    {Kind::EndGame, "end-game"},
 }};
 
 const QString kFile = QStringLiteral("file"), kEntries = QStringLiteral("entries"), kName = QStringLiteral("name"),
@@ -42,9 +44,7 @@ const QString kFile = QStringLiteral("file"), kEntries = QStringLiteral("entries
 
 bool Journaled(const game::Command& command) { return command.kind != Kind::HostModal; }
 
-QString SeatHash(const QString& token) {
-  return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
+QString SeatHash(const QString& token) { return game::IsSeatHash(token) ? token : game::SeatHash(token); }
 
 CommandRecord Encode(const game::Command& command) {
   CommandRecord record;

@@ -18,7 +18,8 @@ CommandRecord Encode(const game::Command& command);
 // The command of a record; nothing for a kind this program does not know.
 std::optional<game::Command> Decode(const CommandRecord& record);
 
-// The SHA-256 of a seat token, lower-case hex: what the journal keeps instead of the token.
+// The SHA-256 of a seat token, lower-case hex: what the journal keeps instead of the token. A seat of a
+// game brought back is known by that hash already, and keeps it.
 QString SeatHash(const QString& token);
 
 }  // namespace journal

@@ -149,4 +149,48 @@ TEST_F(PlayedGame, StandingsAndFacts) {
                          "Najviac odkrytých políčok v jednom kole: 3"}));
 }
 
+// "Koniec hry" ends scoring play with the standings and facts in the state for every view; the players
+// stay for "Hráme!", which plays a new game of the same file whose facts know nothing of the last one.
+TEST_F(PlayedGame, EndingAGameLeavesItsStandingsUntilTheNextGame) {
+  Refuse(Command::EndGame());
+  draws_ = {0, 1, 2, 0, 1};
+  Scoring({"Ľubo", "Mária"});
+  Do(Command::Uncover(0));
+  GuessEntry(game_.Now().entry);  // Ľubo -1 +10 after 1 tile
+  Do(Command::GoOn());
+  Do(Command::Uncover(5));        // Mária -1, and two tiles of this round
+  Do(Command::Uncover(6));
+  Do(Command::Undo());
+  Told();
+
+  const State& ended = Do(Command::EndGame());
+  EXPECT_EQ(Told(), std::vector<Event::Kind>{Event::Kind::GameEnded});
+  EXPECT_EQ(ended.mode, Mode::ScoringSetup);
+  EXPECT_TRUE(ended.Ended());
+  ASSERT_EQ(ended.standings.size(), 2);
+  EXPECT_EQ(ended.standings[0].name, "Ľubo");
+  EXPECT_EQ(ended.standings[0].score, 9);
+  EXPECT_EQ(ended.standings[1].place, 2);
+  EXPECT_EQ(ended.facts, QStringList({"Obrázkov v hre: 1", "Najrýchlejší odhad: Ľubo (1 políčko)",
+                                      "Najviac odkrytých políčok v jednom kole: 1"}));
+  EXPECT_EQ(ended.players.size(), 2);
+  EXPECT_FALSE(ended.canUndo || ended.goOn || ended.turnGiven);
+  Refuse(Command::Undo());
+  Refuse(Command::EndGame());
+
+  const State& again = Do(Command::StartPlay());
+  EXPECT_FALSE(again.Ended());
+  EXPECT_TRUE(again.facts.isEmpty());
+  EXPECT_EQ(Scores(), (std::vector<qint64>{0, 0}));
+  EXPECT_EQ(game_.PlayedRounds().size(), 1u);
+  EXPECT_EQ(FactsOf(game_.PlayedRounds()).pictures, 0);
+}
+
+// Another game opened over the standings takes them away.
+TEST_F(PlayedGame, OpeningAGameLeavesTheStandings) {
+  Scoring({"Eva"});
+  Do(Command::EndGame());
+  EXPECT_FALSE(Do(Command::OpenForPresenter("iná.pxg", {"Adam (jpg)"})).Ended());
+}
+
 }  // namespace
