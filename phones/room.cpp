@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "game/game.h"
+#include "game/standings.h"
 #include "kit/controls.h"
 #include "phones/player_name.h"
 
@@ -212,6 +213,13 @@ QByteArray Room::GameState() const {
     // round tells its answer.
     if (s.goOn && s.Answered()) state[QStringLiteral("answer")] = s.entry;
   }
+  // The game that ended: its standings as the lines the stage reads out, and its facts.
+  if (s.Ended()) {
+    QStringList lines;
+    for (const game::Standing& standing : s.standings) lines << game::StandingText(standing);
+    state[QStringLiteral("standings")] = QJsonArray::fromStringList(lines);
+    state[QStringLiteral("facts")] = QJsonArray::fromStringList(s.facts);
+  }
   if (s.mode == game::Mode::Presenter && !s.buzzers.isEmpty()) {
     const Seat* first = Find(s.buzzers.first());
     state[QStringLiteral("buzzFirst")] = first ? first->name : QString();
@@ -239,6 +247,11 @@ QByteArray Room::SeatState(const QString& token) const {
                  {QStringLiteral("index"), row},
                  {QStringLiteral("myTurn"), s.mode == game::Mode::ScoringPlay && row >= 0 && row == s.turn},
                  {QStringLiteral("buzz"), int(s.buzzers.indexOf(token)) + 1}};
+  // The seat's own line of the standings and its place in words; none for a phone that did not play.
+  if (const game::Standing* standing = s.StandingOfSeat(token)) {
+    me[QStringLiteral("standing")] = int(standing - s.standings.constData());
+    me[QStringLiteral("place")] = game::PlaceText(standing->place, int(s.standings.size()), standing->score);
+  }
   return QJsonDocument(me).toJson(QJsonDocument::Compact);
 }
 

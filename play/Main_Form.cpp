@@ -28,6 +28,7 @@
 #include "play/game_files.h"
 #include "play/host_keys.h"
 #include "play/sounds.h"
+#include "play/standings_view.h"
 
 TMain* Main = nullptr;
 
@@ -133,6 +134,9 @@ TMain::TMain() {
   CallBox->setGeometry(233, 0, 57, 25);
   CallBox->setFont(kit::MakeFont(QStringLiteral("Bookman Old Style"), 15));
   CallBox->hide();
+  Poradie = new StandingsView(Client);
+  Poradie->hide();
+  Aligner->SetAlign(Poradie, kit::Align::Client);
 
   BuildMenu();
   OpenDialog1 = new kit::OpenDialog(this, QStringLiteral("OpenDialog1"), kGamesAndBundles, QStringLiteral("pxg"));
@@ -198,6 +202,9 @@ void TMain::BuildMenu() {
   Hrismobilmi1 = item(Hra2->addAction(QStringLiteral("Hráči s mobilmi…")), "Hrismobilmi1");
   Zvuky1 = item(Hra2->addAction(QStringLiteral("Zvuky")), "Zvuky1");
   Zvuky1->setCheckable(true);
+  Koniechry1 = item(Hra2->addAction(QStringLiteral("Koniec hry")), "Koniechry1");
+  Koniechry1->setEnabled(false);
+  Vsledky1 = item(Hra2->addAction(QStringLiteral("Výsledky…")), "Vsledky1");
   N1 = item(Hra2->addSeparator(), "N1");
   Zavrie1 = item(Hra2->addAction(QStringLiteral("Ukončiť program")), "Zavrie1");
   // An item of the bar itself, without a submenu: choosing it runs its handler at once.
@@ -210,6 +217,8 @@ void TMain::BuildMenu() {
   kit::OnClick(Poslahru1, [this] { Poslahru1Click(); });
   kit::OnClick(Obrazovkamodertora1, [this] { Konzola->ShowByHand(Obrazovkamodertora1->isChecked()); });
   kit::OnClick(Zvuky1, [this] { Sound->SetOn(Zvuky1->isChecked()); });
+  kit::OnClick(Koniechry1, [this] { Koniechry1Click(); });
+  kit::OnClick(Vsledky1, [this] { Vsledky1Click(); });
   kit::OnClick(Zavrie1, [this] { Zavrie1Click(); });
   kit::OnClick(Oprograme1, [this] { Oprograme1Click(); });
 }
@@ -232,6 +241,10 @@ void TMain::Zavrie1Click() { close(); }
 
 void TMain::Oprograme1Click() {
   if (ShowAbout) ShowAbout();
+}
+
+void TMain::Vsledky1Click() {
+  if (ShowResults) ShowResults();
 }
 
 void TMain::Bodovanie1Click() { OpenGame(false); }

@@ -10,6 +10,7 @@ class QMenu;
 class QPushButton;
 class QScreen;
 class BuzzBanner;
+class StandingsView;
 class Sounds;
 class TKonzola;
 
@@ -83,6 +84,8 @@ public:
   QPushButton* Button7;
   // The tile being called from the keyboard in presenter mode.
   kit::Panel* CallBox;
+  // The standings of the game that ended, over the picture area while they are on show.
+  StandingsView* Poradie;
 
   QMenu* Hra2;
   QMenu* Hra1;
@@ -95,6 +98,9 @@ public:
   // Opens the phones' window; start-up connects it, since play knows nothing of the phones.
   QAction* Hrismobilmi1;
   QAction* Zvuky1;
+  // "Koniec hry": enabled while a scoring game is in play.
+  QAction* Koniechry1;
+  QAction* Vsledky1;
   QAction* N1;
   QAction* Zavrie1;
   QAction* Oprograme1;
@@ -122,6 +128,8 @@ public:
   std::function<void()> NewGame;
   std::function<void(const QString&)> ChangeGame;
   std::function<void()> ShowAbout;
+  // The window of the kept results, given by start-up as well.
+  std::function<void()> ShowResults;
 
   // The modes are the visible panels; other parts ask only these two tests.
   bool PlayerPanelShown() const;
@@ -136,6 +144,9 @@ public:
   void Vytvorihru1Click();
   void Zmenivytvorenhru1Click();
   void Poslahru1Click();
+  // "Koniec hry" from the menu or the console: asks first, then ends the game with its standings.
+  void Koniechry1Click();
+  void Vsledky1Click();
   // Opens a game or bundle given on the command line in presenter mode; one that cannot be opened
   // raises and leaves the window as it was.
   void OpenGiven(const QString& file);
@@ -198,6 +209,8 @@ private:
   void DrawState();
   void DrawPlayers();
   void DrawScores();
+  // "Poradie" over the picture area while the standings of an ended game are on show.
+  void DrawStandings();
   // What the stage shows of a move: sounds, banners, the taunt.
   void OnPlayed(const game::Event& event);
   void WrongGuessShown();

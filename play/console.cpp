@@ -12,6 +12,7 @@
 
 #include "data/Mstrings.h"
 #include "game/game.h"
+#include "game/standings.h"
 #include "kit/controls.h"
 #include "kit/events.h"
 #include "kit/list_box.h"
@@ -58,6 +59,14 @@ QString ScoresHtml(const game::State& state) {
   return html + QStringLiteral("</table>");
 }
 
+// The standings line by line as the stage reads them out, then the facts after a blank line.
+QString StandingsText(const game::State& state) {
+  QStringList lines;
+  for (const game::Standing& standing : state.standings) lines << game::StandingText(standing);
+  if (!state.facts.isEmpty()) lines << QString() << state.facts;
+  return lines.join(u'\n');
+}
+
 }  // namespace
 
 TKonzola::TKonzola(TMain* stage)
@@ -97,6 +106,16 @@ TKonzola::TKonzola(TMain* stage)
   KonzolaUndo = ConsoleButton(this, "KonzolaUndo", QStringLiteral("Späť"));
   KonzolaRedo = ConsoleButton(this, "KonzolaRedo", QStringLiteral("Znova"));
   KonzolaPrehodit = ConsoleButton(this, "KonzolaPrehodit", QStringLiteral("Prehodiť obrazovky"));
+  KonzolaKoniec = ConsoleButton(this, "KonzolaKoniec", QStringLiteral("Koniec hry"));
+
+  KonzolaPoradie = new QLabel(this);
+  KonzolaPoradie->setObjectName(QStringLiteral("KonzolaPoradie"));
+  // Names are the players' own typing: shown as typed, never as markup.
+  KonzolaPoradie->setTextFormat(Qt::PlainText);
+  KonzolaPoradie->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  KonzolaPoradie->setWordWrap(true);
+  KonzolaPoradie->setFont(scores);
+  KonzolaPoradie->hide();
 
   KonzolaViem = new QLabel(this);
   KonzolaViem->setObjectName(QStringLiteral("KonzolaViem"));
@@ -118,9 +137,10 @@ TKonzola::TKonzola(TMain* stage)
   top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
   auto* middle = new QHBoxLayout;
   middle->addWidget(KonzolaNahlad, 1);
+  middle->addWidget(KonzolaPoradie, 1);
   middle->addWidget(KonzolaSkore);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo})
+  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaKoniec})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(KonzolaPrehodit);
@@ -136,6 +156,7 @@ TKonzola::TKonzola(TMain* stage)
   kit::OnClick(KonzolaOdkry, [stage] { stage->Run(game::Command::UncoverAll()); });
   kit::OnClick(KonzolaUndo, [stage] { stage->Run(game::Command::Undo()); });
   kit::OnClick(KonzolaRedo, [stage] { stage->Run(game::Command::Redo()); });
+  kit::OnClick(KonzolaKoniec, [stage] { stage->Koniechry1Click(); });
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
@@ -189,7 +210,9 @@ void TKonzola::Refresh() {
   const QString hiddenText = QStringLiteral("Odpoveď je skrytá.");
 
   KonzolaUkazat->setVisible(SharesStageScreen());
-  if (!started) {
+  if (state.Ended()) {
+    KonzolaOdpoved->setText(QStringLiteral("Koniec hry"));
+  } else if (!started) {
     KonzolaOdpoved->setText(QStringLiteral("Hra ešte nezačala."));
   } else {
     KonzolaOdpoved->setText(hidden ? hiddenText : NameOf(state.entry));
@@ -202,6 +225,10 @@ void TKonzola::Refresh() {
   if (started && scoring) KonzolaSkore->setText(ScoresHtml(state));
 
   KonzolaNahlad->SetShown(started, hidden);
+  // The standings take the picture's place until the next game.
+  KonzolaNahlad->setVisible(!state.Ended());
+  KonzolaPoradie->setVisible(state.Ended());
+  if (state.Ended()) KonzolaPoradie->setText(StandingsText(state));
 
   // Presenter mode steps through the pictures; scoring play takes steps back and again.
   for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej}) {
@@ -212,6 +239,8 @@ void TKonzola::Refresh() {
   KonzolaUndo->setEnabled(started && scoring && state.canUndo);
   KonzolaRedo->setVisible(scoring || !started);
   KonzolaRedo->setEnabled(started && scoring && state.canRedo);
+  KonzolaKoniec->setVisible(scoring || !started);
+  KonzolaKoniec->setEnabled(started && scoring);
   KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
 }
 

@@ -32,6 +32,8 @@ public:
   QPushButton* KonzolaUndo;
   QPushButton* KonzolaRedo;
   QPushButton* KonzolaPrehodit;
+  QPushButton* KonzolaKoniec;  // "Koniec hry", as the stage's menu item
+  QLabel* KonzolaPoradie;      // the standings and the facts of the game that ended
   QLabel* KonzolaViem;         // presenter mode: who pressed a phone's buzzer first, for three seconds
 
   // Opened or closed by the host (F5, the menu item): whether it opens by itself follows the choice.

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "kit/dialog.h"
 #include "kit/list_box.h"
+#include "kit/message_box.h"
 #include "kit/panel.h"
 #include "play/Main_Form.h"
 
@@ -38,6 +39,14 @@ void TMain::PanelClick(kit::Panel* Sender) { Run(Command::Uncover(TileIndex(Send
 void TMain::Button1Click() { Run(Command::Guess()); }
 
 void TMain::Button2Click() { Run(Command::Pass()); }
+
+void TMain::Koniechry1Click() {
+  // A key or a click that came after the game had already ended asks nothing.
+  if (Game->Now().mode != game::Mode::ScoringPlay) return;
+  // The question is a modal window over the stage: the phones' moves wait until it is answered.
+  if (!kit::AskYesNo(QStringLiteral("Ukončiť hru a ukázať poradie?"))) return;
+  Run(Command::EndGame());
+}
 
 void TMain::Undo() { Run(Command::Undo()); }
 

@@ -1,6 +1,7 @@
 // The stage draws the game: the panel of its mode, the tiles, the lists, the scores, the name on turn
 // and the buttons, from the game's state; and shows each move as the room is to see it (sounds,
 // banners, the taunt of a wrong guess).
+#include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <utility>
@@ -16,6 +17,8 @@
 #include "play/Main_Form.h"
 #include "play/buzz_banner.h"
 #include "play/console.h"
+#include "play/sounds.h"
+#include "play/standings_view.h"
 
 using game::Event;
 using game::Mode;
@@ -86,6 +89,7 @@ void TMain::DrawState() {
   if (state.mode == Mode::ScoringPlay) Button1->setEnabled(state.guess >= 0);
   Button2->setEnabled(state.canPass);
   DrawScores();
+  DrawStandings();
   if (state.mode == Mode::ScoringPlay && state.turnGiven && state.turn >= 0 && state.turn < state.players.size())
     Label2->SetCaption(state.players[state.turn].name);
   // A round that ends offers the go-on button again, though it may have outlived an earlier round.
@@ -94,7 +98,22 @@ void TMain::DrawState() {
   } else if (!state.goOn) {
     BtnDalej->hide();
   }
+  Koniechry1->setEnabled(state.mode == Mode::ScoringPlay);
   emit StateChanged();
+}
+
+void TMain::DrawStandings() {
+  const game::State& state = Game->Now();
+  if (!state.Ended()) {
+    Poradie->hide();
+    return;
+  }
+  Poradie->Show(state.standings, state.facts);
+  if (!kit::Visible(Poradie)) {
+    Poradie->show();
+    // Above the tiles and the picture of the last round.
+    Poradie->raise();
+  }
 }
 
 void TMain::OnPlayed(const Event& event) {
@@ -136,6 +155,9 @@ void TMain::OnPlayed(const Event& event) {
       // Shown as the stage shows it, and on the host's console.
       Buzzer->Show(event.text);
       Konzola->ShowBuzz(event.text);
+      break;
+    case Event::Kind::GameEnded:
+      Sound->PlayFanfare();
       break;
     case Event::Kind::SeatFreed:
       break;

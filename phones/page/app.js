@@ -6,7 +6,7 @@
 (function () {
   const KEY = 'portrix.miesto';
   const byId = (id) => document.getElementById(id);
-  const sections = ['pripojenie', 'cakanie', 'hra', 'kufor'];
+  const sections = ['pripojenie', 'cakanie', 'hra', 'poradie', 'kufor'];
   let socket = null;
   let token = localStorage.getItem(KEY) || '';
   let pending = null;  // the join form's message, until the server answers it
@@ -99,7 +99,10 @@
   function render(game, me) {
     byId('meno').textContent = me.name;
     byId('moderator').hidden = !modal;
-    if (game.mode === 'presenter') {
+    if (game.standings) {
+      show('poradie');
+      renderStandings(game, me);
+    } else if (game.mode === 'presenter') {
       show('kufor');
       renderBuzzer(game, me);
     } else if (game.mode === 'play' && me.index >= 0) {
@@ -174,6 +177,15 @@
       row.insertCell().textContent = String(game.scores[i]);
       if (game.over) row.insertCell().textContent = String(game.round[i]);
     });
+  }
+
+  // The game that ended: this phone's place, when it played, then everyone's line and the facts.
+  function renderStandings(game, me) {
+    const mine = byId('mojeMiesto');
+    mine.textContent = me.place || '';
+    mine.hidden = !me.place;
+    fillList(byId('poradieZoznam'), game.standings, me.place ? me.standing : -1);
+    fillList(byId('fakty'), game.facts || [], -1);
   }
 
   function renderBuzzer(game, me) {

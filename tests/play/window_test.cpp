@@ -158,19 +158,22 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   EXPECT_EQ(bar[1]->menu(), nullptr);
 
   const QList<QAction*> hra = Main->Hra2->actions();
-  ASSERT_EQ(hra.size(), 9);
+  ASSERT_EQ(hra.size(), 11);
   EXPECT_EQ(hra[0]->menu(), Main->Hra1);
   EXPECT_EQ(hra[0]->text(), "Hrať novú hru");
   EXPECT_EQ(Main->Hra1->objectName(), "Hra1");
-  const char* const names[] = {nullptr,         "Vytvorihru1", "Zmenivytvorenhru1", "Poslahru1", "Obrazovkamodertora1",
-                               "Hrismobilmi1", "Zvuky1",      "N1",                "Zavrie1"};
+  const char* const names[] = {nullptr,        "Vytvorihru1", "Zmenivytvorenhru1", "Poslahru1", "Obrazovkamodertora1",
+                               "Hrismobilmi1", "Zvuky1",      "Koniechry1",        "Vsledky1",  "N1",
+                               "Zavrie1"};
   const char* const captions[] = {nullptr,   "Vytvoriť hru", "Zmeniť vytvorenú hru", "Poslať hru…", "Obrazovka moderátora",
-                                  "Hráči s mobilmi…", "Zvuky", "", "Ukončiť program"};
-  for (int i = 1; i < 9; ++i) {
+                                  "Hráči s mobilmi…", "Zvuky", "Koniec hry", "Výsledky…", "", "Ukončiť program"};
+  for (int i = 1; i < 11; ++i) {
     EXPECT_EQ(hra[i]->objectName(), QString::fromLatin1(names[i]));
     EXPECT_EQ(hra[i]->text(), QString::fromUtf8(captions[i]));
   }
-  EXPECT_TRUE(hra[7]->isSeparator());
+  EXPECT_TRUE(hra[9]->isSeparator());
+  // No game to end before one is played.
+  EXPECT_FALSE(hra[7]->isEnabled());
   // Both switches show their state; the console's has its key.
   EXPECT_TRUE(hra[4]->isCheckable());
   EXPECT_EQ(hra[4]->shortcut(), QKeySequence(Qt::Key_F5));
@@ -191,6 +194,16 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   Main->Oprograme1->trigger();
   Done();
   EXPECT_EQ(opened, "OPrograme");
+
+  // "Výsledky…" opens what start-up gives it, and nothing while it gives nothing.
+  const std::function<void()> given = Main->ShowResults;
+  Main->ShowResults = nullptr;
+  Main->Vsledky1->trigger();
+  int results = 0;
+  Main->ShowResults = [&results] { ++results; };
+  Main->Vsledky1->trigger();
+  Main->ShowResults = given;
+  EXPECT_EQ(results, 1);
 }
 
 // Each command must leave exactly its own panel up, from whichever mode it is chosen; two panels at
