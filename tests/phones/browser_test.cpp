@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "game/game.h"
 #include "kit/controls.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
@@ -20,6 +21,7 @@ namespace {
 using phones_testing::DevToolsBrowser;
 using phones_testing::PhonesTest;
 using testing_support::AcceptMessage;
+using testing_support::ClickButton;
 
 // A JavaScript string literal of the text.
 QString Js(const QString& text) {
@@ -151,6 +153,47 @@ TEST_F(BrowserTest, TwoPhonesPlayARoundInTurn) {
   EXPECT_TRUE(TextIs(fero, "tah", "Si na ťahu!"));
   EXPECT_EQ(room_->Seats().size(), 2);
   EXPECT_EQ(Players(), QStringList({"Jano", "Fero"}));
+}
+
+// The end of the game on the page: each phone's place, everyone's line with its own marked, the facts;
+// a name with markup stays text; a phone that joins afterwards sees the list without a place.
+TEST_F(BrowserTest, TheStandingsOnEveryPhone) {
+  OpenScoring();
+  const QString jano = JoinFromPage("Jano");
+  const QString ann = JoinFromPage("<i>Ann</i>");
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  Tap(jano, "[aria-label='A 1']");
+  ASSERT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Tile(1, 1)); }, 10000));
+  Tap(jano, "#neviem");
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Label2->Caption() == "<i>Ann</i>"; }, 10000));
+  Expect(ClickButton("Yes"));
+  Main->Koniechry1->trigger();
+  Done();
+
+  const QString lines = "[...document.querySelectorAll('#poradieZoznam li')].map(l => l.textContent).join('|')";
+  const QString expected = Js("1. <i>Ann</i> – 0 bodov|1. Eva – 0 bodov|3. Jano – -1 bod");
+  for (const QString& phone : {jano, ann}) {
+    ASSERT_TRUE(Shows(phone, "poradie"));
+    EXPECT_TRUE(browser_->WaitFor(phone, lines + " === " + expected));
+    EXPECT_TRUE(browser_->Eval(phone, "document.querySelectorAll('#poradie i, #poradie b').length === 0").toBool());
+    EXPECT_TRUE(browser_->WaitFor(phone, QStringLiteral("document.querySelectorAll('#fakty li').length === %1")
+                                             .arg(Main->Game->Now().facts.size())));
+  }
+  EXPECT_TRUE(TextIs(jano, "mojeMiesto", "3. miesto z 3 – -1 bod"));
+  EXPECT_TRUE(TextIs(ann, "mojeMiesto", "1. miesto z 3 – 0 bodov"));
+  EXPECT_TRUE(browser_->WaitFor(jano, "document.querySelector('#poradieZoznam li.ja').textContent === " +
+                                          Js("3. Jano – -1 bod")));
+  browser_->Screenshot(jano, "mobil-poradie");
+
+  const QString zuzana = JoinFromPage("Zuzana");
+  ASSERT_TRUE(Shows(zuzana, "poradie"));
+  EXPECT_TRUE(browser_->WaitFor(zuzana, lines + " === " + expected));
+  EXPECT_TRUE(browser_->Eval(zuzana, "document.getElementById('mojeMiesto').hidden && "
+                                     "!document.querySelector('#poradieZoznam li.ja')").toBool());
+
+  Click(Main->Button5);
+  EXPECT_TRUE(Shows(jano, "hra"));
 }
 
 // The page opens no WebSocket until the form is sent, so the server's wait for a seat never drops a slow

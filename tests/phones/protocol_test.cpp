@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "game/game.h"
 #include "kit/controls.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
@@ -23,6 +24,7 @@ namespace {
 using phones_testing::Phone;
 using phones_testing::PhonesTest;
 using testing_support::AcceptMessage;
+using testing_support::ClickButton;
 
 QJsonObject Game(const QJsonObject& state) { return state.value("game").toObject(); }
 QJsonObject Me(const QJsonObject& state) { return state.value("me").toObject(); }
@@ -170,6 +172,48 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
     const QString rest = QString::fromUtf8(QJsonDocument(message).toJson());
     for (const char* name : {"Adam", "Eva", "Zuzana"}) EXPECT_FALSE(rest.contains(name)) << frame.toStdString();
   }
+}
+
+// When the game ends every phone is sent the standings (ties sharing a place) and the facts, and its
+// own place in words; a phone that did not play gets the list only; the next game takes them away.
+TEST_F(PhonesTest, EveryPhoneIsSentTheStandings) {
+  OpenScoring();
+  auto jano = Joined("Jano");
+  auto fero = Joined("Fero");
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  jano->Send({{"t", "tile"}, {"r", 1}, {"c", 1}});
+  ASSERT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Tile(1, 1)); }, 5000));
+  jano->Send({{"t", "pass"}});
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Label2->Caption() == "Fero"; }, 5000));
+  Expect(ClickButton("Yes"));
+  Main->Koniechry1->trigger();
+  Done();
+
+  const auto ended = [](const QJsonObject& s) { return Game(s).contains("standings"); };
+  const QJsonObject janoSees = jano->StateWhere(ended);
+  const QJsonObject feroSees = fero->StateWhere(ended);
+  const QJsonArray lines = {"1. Fero – 0 bodov", "1. Eva – 0 bodov", "3. Jano – -1 bod"};
+  EXPECT_EQ(Game(janoSees).value("standings").toArray(), lines);
+  EXPECT_EQ(Game(feroSees).value("standings").toArray(), lines);
+  EXPECT_EQ(Game(janoSees).value("facts").toArray(), QJsonArray::fromStringList(Main->Game->Now().facts));
+  EXPECT_FALSE(Game(janoSees).value("facts").toArray().isEmpty());
+  EXPECT_EQ(Me(janoSees).value("place").toString(), "3. miesto z 3 – -1 bod");
+  EXPECT_EQ(Me(janoSees).value("standing").toInt(), 2);
+  EXPECT_EQ(Me(feroSees).value("place").toString(), "1. miesto z 3 – 0 bodov");
+  EXPECT_EQ(Me(feroSees).value("standing").toInt(), 0);
+
+  auto zuzana = Joined("Zuzana");
+  const QJsonObject late = zuzana->StateWhere(ended);
+  EXPECT_EQ(Game(late).value("standings").toArray(), lines);
+  EXPECT_FALSE(Me(late).contains("place"));
+  EXPECT_FALSE(Me(late).contains("standing"));
+
+  Click(Main->Button5);
+  const QJsonObject next = jano->StateWhere([](const QJsonObject& s) { return Game(s).value("mode") == "play"; });
+  ASSERT_FALSE(next.isEmpty());
+  EXPECT_FALSE(Game(next).contains("standings"));
+  EXPECT_FALSE(Me(next).contains("place"));
 }
 
 // The guess list comes when a phone joins and when a game is opened, never with a state; a state of

@@ -16,6 +16,7 @@
 #include "kit/string_grid.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
+#include "play/console_preview.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
 #include "tests/play/console_fixture.h"
