@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -15,16 +17,15 @@ namespace {
 constexpr double kDesignHeight = 740;
 const QString kFamily = QStringLiteral("Bookman Old Style");
 
-// The steps as the room knows them: gold, silver, bronze, each dark text on a light colour.
-QColor StepColour(int place) {
-  switch (place) {
-    case 1: return QColor(0xe8, 0xc5, 0x47);
-    case 2: return QColor(0xc9, 0xcc, 0xd1);
-    default: return QColor(0xd3, 0x9b, 0x62);
-  }
+// The steps as the room knows them: gold, silver, bronze, dark text on each, raised as the stage's panels.
+QString StepStyle(int place) {
+  const char* colour = place == 1 ? "#e8c547" : place == 2 ? "#c9ccd1" : "#d39b62";
+  return QStringLiteral("background-color: %1; color: #111111; border: 3px solid; "
+                        "border-color: #ffffff #6b6b6b #6b6b6b #ffffff;")
+      .arg(QLatin1String(colour));
 }
 
-int StepHeight(int place) { return place == 1 ? 170 : place == 2 ? 120 : 85; }
+int StepHeight(int place) { return place == 1 ? 190 : place == 2 ? 145 : 110; }
 
 }  // namespace
 
@@ -63,8 +64,11 @@ StandingsView::StandingsView(QWidget* parent) : QWidget(parent) {
   factsLayout_->setContentsMargins(0, 0, 0, 0);
 
   auto* all = new QVBoxLayout(this);
+  // The stretch alone shares the height out: the sizes follow from it, not it from them.
+  podium_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  others_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   all->addWidget(podium_, 3);
-  all->addWidget(others_, 2);
+  all->addWidget(others_, 2, Qt::AlignHCenter);
   all->addWidget(factsBox_, 0);
 }
 
@@ -107,13 +111,8 @@ void StandingsView::Rebuild() {
     }
     step.number = new QLabel(QStringLiteral("%1.").arg(place), step.column);
     step.number->setObjectName(QStringLiteral("PoradieMiesto%1").arg(place));
-    step.number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    step.number->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    step.number->setLineWidth(3);
-    step.number->setAutoFillBackground(true);
-    QPalette colour = step.number->palette();
-    colour.setColor(QPalette::Window, StepColour(place));
-    step.number->setPalette(colour);
+    step.number->setAlignment(Qt::AlignCenter);
+    step.number->setStyleSheet(StepStyle(place));
     column->addWidget(step.number);
     steps_ << step;
   }
@@ -143,11 +142,11 @@ void StandingsView::Rebuild() {
   ApplySizes();
 }
 
-QString StandingsView::PlayerHtml(const game::Standing& standing) const {
+QString StandingsView::PlayerHtml(const game::Standing& standing, int scorePixels) const {
   // The name as typed, blanks and markup alike; the score smaller under it.
   return QStringLiteral("<div style=\"white-space:pre-wrap\">%1</div>"
                         "<div style=\"font-size:%2px; font-weight:normal\">%3 %4</div>")
-      .arg(standing.name.toHtmlEscaped(), QString::number(int(28 * unit_)), QString::number(standing.score),
+      .arg(standing.name.toHtmlEscaped(), QString::number(scorePixels), QString::number(standing.score),
            game::PointsWord(standing.score));
 }
 
@@ -156,25 +155,67 @@ void StandingsView::resizeEvent(QResizeEvent* event) {
   ApplySizes();
 }
 
+void StandingsView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Drawn while hidden, the sizes were taken from the parts' old heights.
+  ApplySizes();
+}
+
 void StandingsView::ApplySizes() {
   unit_ = std::clamp(height() / kDesignHeight, 0.5, 2.0);
   const auto px = [this](double size) { return std::max(1, int(size * unit_)); };
   const int margin = px(16);
+  const int gap = px(12);
   layout()->setContentsMargins(margin, margin, margin, margin);
-  layout()->setSpacing(px(12));
-  podium_->layout()->setSpacing(px(12));
-  const int columnWidth = std::min(px(400), std::max(1, (width() - 2 * margin - 2 * px(12)) / 3));
+  layout()->setSpacing(gap);
+  podium_->layout()->setSpacing(gap);
+  for (QLabel* label : factLabels_) label->setFont(kit::MakeFont(kFamily, px(24)));
+  // The parts' heights below are those of the facts in this type.
+  layout()->activate();
+
+  // Many players sharing a step make its names smaller rather than push the step out of view.
+  const int columnWidth = std::min(px(400), std::max(1, (width() - 2 * margin - 2 * gap) / 3));
+  const int perPlayer = QFontMetrics(kit::MakeFont(kFamily, px(40), true)).height() +
+                        QFontMetrics(kit::MakeFont(kFamily, px(28))).height() + px(4);
+  double scale = 1;
+  for (const Step& step : steps_) {
+    const int room = podium_->height() - px(StepHeight(step.place)) - px(8);
+    scale = std::min(scale, double(room) / (perPlayer * std::max<qsizetype>(1, step.players.size())));
+  }
+  scale = std::max(scale, 0.35);
   for (const Step& step : steps_) {
     step.column->setFixedWidth(columnWidth);
-    step.column->layout()->setSpacing(px(4));
+    step.column->layout()->setSpacing(px(4 * scale));
     for (int i = 0; i < step.players.size(); ++i) {
-      step.players[i]->setFont(kit::MakeFont(kFamily, px(40), true));
-      step.players[i]->setText(PlayerHtml(step.standings[i]));
+      step.players[i]->setFont(kit::MakeFont(kFamily, px(40 * scale), true));
+      step.players[i]->setText(PlayerHtml(step.standings[i], px(28 * scale)));
     }
-    step.number->setFont(kit::MakeFont(kFamily, px(60), true));
+    step.number->setFont(kit::MakeFont(kFamily, px(56), true));
     step.number->setFixedHeight(px(StepHeight(step.place)));
   }
-  others_->setFont(kit::MakeFont(kFamily, px(30), true));
-  others_->setSpacing(px(4));
-  for (QLabel* label : factLabels_) label->setFont(kit::MakeFont(kFamily, px(24)));
+
+  // The rest in columns as wide as they need, under the middle of the podium; the largest type with
+  // which every row stays in view.
+  const int spacing = px(4);
+  const int widthLeft = std::max(1, width() - 2 * margin);
+  const int scrollBar = others_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, others_);
+  for (int size = 30;; size -= 2) {
+    const QFont font = kit::MakeFont(kFamily, px(size), true);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int i = 0; i < others_->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(others_->item(i)->text()));
+    const int columnPitch = widest + 2 * spacing + px(40);
+    const int rowPitch = metrics.height() + 2 * spacing + 4;
+    // Less a scroll bar's height, which the list keeps for itself while it lays the rows out.
+    const int rows = std::max(1, (others_->height() - scrollBar) / rowPitch);
+    const int columns = std::max(1, int((others_->count() + rows - 1) / rows));
+    if (columns * columnPitch <= widthLeft || size <= 12) {
+      others_->setFont(font);
+      // Even columns, so that the list is exactly as wide as they are.
+      others_->setGridSize(QSize(columnPitch, rowPitch));
+      others_->setFixedWidth(std::min(widthLeft, columns * columnPitch + 2 * others_->frameWidth() + 2));
+      break;
+    }
+  }
 }

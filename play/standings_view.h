@@ -23,6 +23,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   struct Step {
@@ -35,7 +36,7 @@ private:
   void Rebuild();
   // Fonts and the steps' heights follow the view's height.
   void ApplySizes();
-  QString PlayerHtml(const game::Standing& standing) const;
+  QString PlayerHtml(const game::Standing& standing, int scorePixels) const;
 
   QList<game::Standing> standings_;
   QStringList facts_;
