@@ -461,6 +461,9 @@ private:
     s_.standings = StandingsOf(s_.players);
     s_.facts = FactLines(FactsOf(d_.finished), s_.players);
     s_.mode = Mode::ScoringSetup;
+    // Phones that joined during play were waiting for the next game: it is the next one they join.
+    for (const Seat& seat : s_.seats)
+      if (s_.PlayerOfSeat(seat.token) < 0) s_.players.append(Player{seat.name, 0, seat.token});
     s_.turn = -1;
     s_.turnGiven = false;
     s_.canPass = false;
