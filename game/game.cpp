@@ -124,6 +124,20 @@ std::vector<RoundSummary> Game::PlayedRounds() const {
   return rounds;
 }
 
+void Game::TakeOver(const Game& other) {
+  Draw draw = std::move(d_->draw);
+  Loader loader = std::move(d_->loader);
+  *d_ = *other.d_;
+  d_->draw = std::move(draw);
+  d_->loader = std::move(loader);
+  d_->events.clear();
+  // Whether the host is answering a window is the stage's, not the game's taken over.
+  const bool hostModal = state_.hostModal;
+  state_ = other.state_;
+  state_.hostModal = hostModal;
+  emit Changed();
+}
+
 void Game::Restore(const State& state) {
   d_->FinishRound(state_);
   state_ = state;
