@@ -161,6 +161,28 @@ TEST_F(ContinueTest, AChangedOrMissingGameCannotGoOn) {
   }
 }
 
+// A journal that is no database is put aside with one message, and the program starts a new one.
+TEST_F(ContinueTest, ADamagedJournalIsPutAsideWithOneMessage) {
+  PlaySome();
+  Done();
+  app::Stop();
+  const QString path = journal::DatabasePath();
+  QFile::remove(path + QStringLiteral("-wal"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  QString told;
+  Expect(AcceptMessage(&told));
+  app::Start();
+  Done();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Záznam hier bol poškodený; odložil som ho ako portrix.sqlite.poskodena-")))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith(QStringLiteral(" a začínam nový."))) << told.toStdString();
+  EXPECT_EQ(Main->Game->Now().mode, game::Mode::Idle);
+  Restart({});
+}
+
 // A second program on the same journal writes nothing and says so once; play goes on.
 TEST_F(ContinueTest, ASecondInstanceSaysOnceThatItsGameIsNotSaved) {
   Done();
