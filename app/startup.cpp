@@ -27,6 +27,7 @@
 #include "journal/unfinished_game.h"
 #include "phones/Mobily_Form.h"
 #include "play/Main_Form.h"
+#include "results/Vysledky_Form.h"
 
 namespace app {
 
@@ -34,6 +35,8 @@ namespace {
 
 journal::Journal* Journal = nullptr;
 GameRecording* Recording = nullptr;
+// "Výsledky hier", made when first asked for.
+TVysledky* Results = nullptr;
 
 // The last game of the photo folder that is still open, offered before anything else.
 void OfferUnfinishedGame() {
@@ -111,6 +114,10 @@ void Start(const QStringList& arguments) {
   Main->NewGame = [] { Nova->NewGame(); };
   Main->ChangeGame = [](const QString& game) { Nova->ChangeGame(game); };
   Main->ShowAbout = [] { OPrograme->ShowModal(); };
+  Main->ShowResults = [] {
+    if (!Results) Results = new TVysledky(Journal);
+    Results->ShowWindow();
+  };
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();
@@ -127,6 +134,8 @@ void Stop() {
   if (Recording) Recording->ProgramClosing();
   delete Recording;
   Recording = nullptr;
+  delete Results;
+  Results = nullptr;
   delete Mobily;
   Mobily = nullptr;
   delete OPrograme;

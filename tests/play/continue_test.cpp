@@ -1,7 +1,11 @@
 // A game kept in the journal as it is played: the program closed during scoring play offers it at the
 // next start, Áno brings the stage back as it was, Nie or another game leaves it, a presenter game
 // ends at a normal close, and a game on the command line asks nothing.
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QDateTime>
+#include <QListWidget>
+#include <QTreeView>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
+#include "results/Vysledky_Form.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -131,6 +136,17 @@ TEST_F(ContinueTest, AGameOpenedOverItOrEndedIsNotOffered) {
   EXPECT_EQ(games[0].winners, QStringList{"Fero"});
   EXPECT_EQ(app::GameJournal()->Standings(games[0].id),
             (QList<journal::Standing>{{"Fero", 0, 1}, {"Eva", -1, 2}}));
+
+  // "Výsledky…" lists the scoring games, the newest first with its standings.
+  Main->Vsledky1->trigger();
+  TVysledky* results = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<TVysledky*>(window)) results = found;
+  ASSERT_NE(results, nullptr);
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(results->VysledkyZoznam->model()->rowCount(), 2);
+  ASSERT_EQ(results->VysledkyPoradie->count(), 2);
+  EXPECT_EQ(results->VysledkyPoradie->item(0)->text(), QStringLiteral("1. Fero – 0 bodov"));
 }
 
 // A game on the command line opens without a question; the unfinished one waits for the next start.
