@@ -1,21 +1,30 @@
 // Phones take their seats back in a game brought back, which knows its seats only by the hashes of
 // their tokens: the phone that shows the right token plays for its player again, any other does not.
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "game/game.h"
+#include "journal/journal.h"
+#include "journal/location.h"
+#include "phones/Mobily_Form.h"
 #include "phones/room.h"
 #include "phones/server.h"
+#include "play/Main_Form.h"
 #include "tests/phones/phone_client.h"
+#include "tests/phones/phones_fixture.h"
 
 namespace {
 
 using game::Command;
 using phones_testing::Phone;
+using phones_testing::PhonesTest;
 
 const QString kJano = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kFero = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -171,6 +180,51 @@ TEST_F(SeatsBack, ThroughTheServer) {
   ASSERT_FALSE(after.isEmpty());
   EXPECT_EQ(after.value("game").toObject().value("scores").toArray().at(0).toInt(), -1);
   server.Stop();
+}
+
+// The whole way: the program closed during play and started again, Áno, the phones turned on again; the
+// phone that reloads with the token it kept plays its player's turn again. The token is nowhere on disk.
+TEST_F(PhonesTest, AfterARestartAPhoneTakesItsSeatBack) {
+  OpenScoring();
+  QString token;
+  {
+    auto jano = Joined("Jano");
+    token = jano->token;
+  }
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  server_.reset();
+  Done();
+  app::Stop();
+  Expect(testing_support::ClickButton(QStringLiteral("Yes")));
+  app::Start({QStringLiteral("portrix")});
+  Done();
+  ASSERT_EQ(Main->Game->Now().mode, game::Mode::ScoringPlay);
+  room_ = Mobily->Room;
+  Restart({});
+
+  Phone stranger(port_);
+  ASSERT_TRUE(stranger.WaitOpen());
+  stranger.Send({{"t", "resume"}, {"token", game::SeatHash(token)}});
+  EXPECT_FALSE(stranger.Next("left").isEmpty());
+  Phone jano(port_);
+  ASSERT_TRUE(jano.WaitOpen());
+  jano.Send({{"t", "resume"}, {"token", token}});
+  EXPECT_EQ(jano.Next("joined").value("token").toString(), token);
+  const QJsonObject me = jano.Next("state").value("me").toObject();
+  EXPECT_EQ(me.value("index").toInt(), 0);
+  EXPECT_TRUE(me.value("myTurn").toBool());
+  EXPECT_EQ(PhoneList(), QStringList({"Jano"}));
+  jano.Send({{"t", "tile"}, {"r", 2}, {"c", 3}});
+  EXPECT_FALSE(jano.StateWhere([](const QJsonObject& s) {
+                      return s.value("game").toObject().value("tiles").toString().at(12) == u'0';
+                    }).isEmpty());
+
+  ASSERT_TRUE(app::GameJournal()->WaitUntilWritten(10000));
+  for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+    QFile file(journal::DatabasePath() + suffix);
+    if (file.open(QIODevice::ReadOnly)) EXPECT_FALSE(file.readAll().contains(token.toLatin1())) << suffix.toStdString();
+  }
 }
 
 }  // namespace
