@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <filesystem>
 #include <system_error>
 
 #include "about/OPrograme_Form.h"
 #include "about/program_icon.h"
 #include "app/first_start.h"
+#include "app/game_recording.h"
 #include "kit/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "data/errors.h"
@@ -19,10 +21,48 @@
 #include "kit/guard.h"
 #include "kit/text.h"
 #include "kit/events.h"
+#include "kit/message_box.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
+#include "journal/unfinished_game.h"
 #include "phones/Mobily_Form.h"
 #include "play/Main_Form.h"
 
 namespace app {
+
+namespace {
+
+journal::Journal* Journal = nullptr;
+GameRecording* Recording = nullptr;
+
+// The last game of the photo folder that is still open, offered before anything else.
+void OfferUnfinishedGame() {
+  const journal::Offer offer = journal::OfferAtStart(*Journal, kit::ToQ(PhotoFolder));
+  switch (offer.kind) {
+    case journal::Offer::Kind::None:
+      return;
+    case journal::Offer::Kind::CannotContinue:
+      // Told once: the game cannot go on, so it is not offered again.
+      kit::ShowMessage(offer.text);
+      Journal->Finish(offer.game.id, journal::Outcome::Left);
+      return;
+    case journal::Offer::Kind::Ask:
+      if (!kit::AskYesNo(offer.text)) {
+        Journal->Finish(offer.game.id, journal::Outcome::Left);
+        return;
+      }
+      if (const journal::Replayed replayed = Recording->Continue(offer); !replayed.ok) {
+        kit::ShowMessage(journal::CannotContinueText(offer.game));
+        return;
+      }
+      Main->ShowBroughtBack();
+      return;
+  }
+}
+
+}  // namespace
+
+journal::Journal* GameJournal() { return Journal; }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine line;
@@ -53,6 +93,11 @@ void Start(const QStringList& arguments) {
     SetPhotoFolder();
     GiveDemo(DemoFolderBeside(QCoreApplication::applicationDirPath()), PhotoFolder);
   });
+  Journal = new journal::Journal();
+  const journal::Opening opening = Journal->Open();
+  // Shown when it happens, not inside the command that met it.
+  QObject::connect(Journal, &journal::Journal::Warning, Journal,
+                   [](const QString& text) { QTimer::singleShot(0, [text] { kit::ShowMessage(text); }); });
   QGuiApplication::setWindowIcon(ProgramWindowIcon());
   kit::CreateForm(Main);
   kit::CreateForm(Nova);
@@ -60,6 +105,7 @@ void Start(const QStringList& arguments) {
   Nova->ScoringPictureRoom = [](const QScreen* screen) { return Main->ScoringPictureRoom(screen); };
   kit::CreateForm(Nazov);
   kit::CreateForm(OPrograme);
+  Recording = new GameRecording(*Main->Game, *Journal, kit::ToQ(PhotoFolder));
   Mobily = new TMobily(Main->Game);
   kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
   Main->NewGame = [] { Nova->NewGame(); };
@@ -68,10 +114,19 @@ void Start(const QStringList& arguments) {
   // Without a window manager a frameless window keeps its old size when maximised.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) Main->setGeometry(screen->availableGeometry());
   Main->showMaximized();
-  if (!line.file.isEmpty()) kit::Guard([&line] { Main->OpenGiven(line.file); });
+  if (!opening.notice.isEmpty()) kit::ShowMessage(opening.notice);
+  // A game given on the command line is opened without a question: the unfinished one waits.
+  if (line.file.isEmpty()) {
+    kit::Guard(OfferUnfinishedGame);
+  } else {
+    kit::Guard([&line] { Main->OpenGiven(line.file); });
+  }
 }
 
 void Stop() {
+  if (Recording) Recording->ProgramClosing();
+  delete Recording;
+  Recording = nullptr;
   delete Mobily;
   Mobily = nullptr;
   delete OPrograme;
@@ -82,6 +137,9 @@ void Stop() {
   Nova = nullptr;
   delete Main;
   Main = nullptr;
+  // Writes what is still queued.
+  delete Journal;
+  Journal = nullptr;
 }
 
 }  // namespace app

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace journal {
+class Journal;
+}
+
 namespace app {
 
 // What the command line asks: "portrix [--desktop] [FILE]".
@@ -23,8 +27,12 @@ void UseDesktopFolder();
 // photo folder that does not exist yet the demo game installed beside the program, creates
 // the four windows once each, in order, shows the game window borderless and maximised, and then opens
 // the file given, if any; a file that cannot be opened is told in a message and the window stays empty.
+// Without a file it offers to continue the photo folder's unfinished game, as the journal keeps it.
 void Start(const QStringList& arguments = {});
-// Destroys the windows, in reverse order.
+// Destroys the windows, in reverse order, and closes the journal.
 void Stop();
+
+// The journal of this run's games; nullptr outside Start and Stop.
+journal::Journal* GameJournal();
 
 }  // namespace app

@@ -124,6 +124,20 @@ std::vector<RoundSummary> Game::PlayedRounds() const {
   return rounds;
 }
 
+void Game::TakeOver(const Game& other) {
+  Draw draw = std::move(d_->draw);
+  Loader loader = std::move(d_->loader);
+  *d_ = *other.d_;
+  d_->draw = std::move(draw);
+  d_->loader = std::move(loader);
+  d_->events.clear();
+  // Whether the host is answering a window is the stage's, not the game's taken over.
+  const bool hostModal = state_.hostModal;
+  state_ = other.state_;
+  state_.hostModal = hostModal;
+  emit Changed();
+}
+
 void Game::Restore(const State& state) {
   d_->FinishRound(state_);
   state_ = state;
@@ -461,6 +475,9 @@ private:
     s_.standings = StandingsOf(s_.players);
     s_.facts = FactLines(FactsOf(d_.finished), s_.players);
     s_.mode = Mode::ScoringSetup;
+    // Phones that joined during play were waiting for the next game: it is the next one they join.
+    for (const Seat& seat : s_.seats)
+      if (s_.PlayerOfSeat(seat.token) < 0) s_.players.append(Player{seat.name, 0, seat.token});
     s_.turn = -1;
     s_.turnGiven = false;
     s_.canPass = false;

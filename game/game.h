@@ -46,6 +46,10 @@ public:
   // round starts afresh. Tells Changed.
   void Restore(const State& state);
 
+  // Takes over the whole game of another, its state and its history, keeping its own draw and loader:
+  // a game replayed apart, so that no sound or banner of its moves comes again. Tells Changed.
+  void TakeOver(const Game& other);
+
   // The collation of the guess list: case-insensitive in the user's language, Slovak without one.
   static QStringList Sorted(const QStringList& entries);
 

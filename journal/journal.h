@@ -56,10 +56,12 @@ public:
   bool WaitUntilWritten(int timeoutMs);
   // The last command confirmed as written.
   Mark LastWritten() const;
+  // The seq of the last command queued in the current game.
+  qint64 LastRecorded() const { return lastSeq_; }
   qint64 CurrentGame() const { return current_; }
 
-  // The newest game of the photo folder when it neither ended nor was left; nothing when the journal
-  // is not kept or cannot be read.
+  // The newest game of the photo folder that neither ended nor was left; nothing when the journal is
+  // not kept or cannot be read.
   std::optional<GameRecord> UnfinishedGame(const QString& photoFolder);
   std::optional<GameRecord> Game(qint64 id);
   // A game's commands in order; nothing when they cannot be read.

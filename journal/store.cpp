@@ -179,13 +179,12 @@ std::optional<GameRecord> Store::Game(qint64 id) {
 
 std::optional<GameRecord> Store::LastOpenGame(const QString& photoFolder) {
   QSqlQuery query = Prepared(db_, QStringLiteral(
-      "SELECT %1 FROM games WHERE photo_folder = ? ORDER BY id DESC LIMIT 1").arg(kGameColumns));
+      "SELECT %1 FROM games WHERE photo_folder = ? AND outcome = ? ORDER BY id DESC LIMIT 1").arg(kGameColumns));
   query.addBindValue(photoFolder);
+  query.addBindValue(OutcomeName(Outcome::Open));
   Run(query);
   if (!query.next()) return std::nullopt;
-  GameRecord game = GameOf(query);
-  if (game.outcome != Outcome::Open) return std::nullopt;
-  return Game(game.id);
+  return Game(GameOf(query).id);
 }
 
 QList<CommandRecord> Store::Commands(qint64 game) {

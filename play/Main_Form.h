@@ -164,6 +164,10 @@ public:
   void Undo();
   void Redo();
 
+  // Puts a game brought back from the journal on the stage: the picture of its round under the tiles
+  // as they lie, and the next picture read ahead. Its moves show no sound or banner again.
+  void ShowBroughtBack();
+
   // Runs a command of the game from any of the host's inputs. A command that stops short (a picture
   // that cannot be shown, an empty guess list) raises its message, so that the running handler ends
   // and the message box tells it; a refused one does nothing.

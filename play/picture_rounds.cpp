@@ -4,6 +4,7 @@
 
 #include "data/game_file.h"
 #include "game/game.h"
+#include "kit/message_box.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
 #include "kit/text.h"
@@ -48,6 +49,16 @@ void TMain::PrepareNext() {
   const QString next = state.mode == game::Mode::ScoringPlay ? state.upcoming : state.FollowingEntry();
   if (next.isEmpty()) return;
   Preparer->Prepare(PictureFileOf(next), Image1->size());
+}
+
+void TMain::ShowBroughtBack() {
+  const game::State& state = Game->Now();
+  if (!state.entry.isEmpty() && state.pictureError.isEmpty() && !state.Ended()) {
+    const game::PictureLoad load = LoadPicture(state.entry, state.mode);
+    if (!load.loaded) kit::ShowMessage(load.error);
+  }
+  DrawState();
+  PrepareNext();
 }
 
 void NextPicture() { Main->Run(Command::Next()); }

@@ -186,10 +186,15 @@ TEST_F(PlayedGame, EndingAGameLeavesItsStandingsUntilTheNextGame) {
   EXPECT_EQ(FactsOf(game_.PlayedRounds()).pictures, 0);
 }
 
-// Another game opened over the standings takes them away.
-TEST_F(PlayedGame, OpeningAGameLeavesTheStandings) {
+// A phone that joined during play joins the players of the next game; another game opened over the
+// standings takes them away.
+TEST_F(PlayedGame, AfterTheEndPhonesWaitingJoinAndAnotherGameLeavesTheStandings) {
   Scoring({"Eva"});
-  Do(Command::EndGame());
+  Do(Command::TakeSeat(QStringLiteral("t1"), QStringLiteral("Ondro")));
+  const State& ended = Do(Command::EndGame());
+  EXPECT_EQ(ended.standings.size(), 1);
+  ASSERT_EQ(ended.players.size(), 2);
+  EXPECT_EQ(ended.players[1].seat, "t1");
   EXPECT_FALSE(Do(Command::OpenForPresenter("iná.pxg", {"Adam (jpg)"})).Ended());
 }
 

@@ -84,7 +84,8 @@ TEST(JournalStorage, GameComesBackAfterARestart) {
   EXPECT_EQ(journal.BeginGame(SmallGame()), id + 1);
 }
 
-// Only the newest game of a photo folder is offered, and only while it is open.
+// The newest game of a photo folder that is still open is offered: a game played and ended after it (a
+// game opened from the command line) does not hide it.
 TEST(JournalStorage, OffersTheNewestOpenGameOfTheFolder) {
   QTemporaryDir dir;
   Journal journal(DatabaseIn(dir));
@@ -98,9 +99,11 @@ TEST(JournalStorage, OffersTheNewestOpenGameOfTheFolder) {
   EXPECT_EQ(journal.UnfinishedGame(QStringLiteral("/fotky"))->id, newer);
   for (const Outcome outcome : {Outcome::Ended, Outcome::Left}) {
     journal.Finish(newer, outcome);
-    EXPECT_FALSE(journal.UnfinishedGame(QStringLiteral("/fotky"))) << int(outcome);
+    EXPECT_EQ(journal.UnfinishedGame(QStringLiteral("/fotky"))->id, older) << int(outcome);
     EXPECT_EQ(journal.Game(newer)->outcome, outcome);
   }
+  journal.Finish(older, Outcome::Left);
+  EXPECT_FALSE(journal.UnfinishedGame(QStringLiteral("/fotky")));
   // Finishing the current game stops its commands from being written to it.
   EXPECT_EQ(journal.Record(Command(QStringLiteral("uncover"), 2)), 0);
 }

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # The package's Depends hold everything the program loads at run time. The program, unpacked from the
 # package, runs on the platform a user has (xcb in a real X server), shows a picture of every format it
-# reads and plays their sounds; a small program opens a database through Qt's SQLite driver. Every
-# shared object and font then mapped into either belongs to a package that Depends names or one of them
+# reads and plays their sounds, and keeps the game in its journal through Qt's SQLite driver. Every
+# shared object and font then mapped into it belongs to a package that Depends names or one of them
 # pulls in.
-# Usage: depends_test.sh WORK FORMAT_SET SQLITE_PROBE
+# Usage: depends_test.sh WORK FORMAT_SET
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 unpack_package "$1"
 format_set=$2
-sqlite_probe=$3
 for tool in Xvfb xdotool xwininfo apt-cache dpkg-query; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 
 # The packages Depends names and all they pull in, as installed on this machine.
@@ -46,7 +45,7 @@ check_map() {
     }' "$scratch/closure" "$scratch/owners" "$scratch/files"
 }
 
-echo "== the program shows a picture of each format and plays the sounds"
+echo "== the program shows a picture of each format, plays the sounds and keeps the game"
 export HOME="$scratch/home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME/Portrix/fotky"
@@ -70,9 +69,6 @@ done
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$scratch/program.log")"
 cp "/proc/$program_pid/maps" "$scratch/program.maps"
+grep -q '/libqsqlite\.so$' "$scratch/program.maps" || fail "the SQLite driver was not loaded"
+[ -e "$HOME/.local/share/Portrix/portrix.sqlite" ] || fail "the journal of games was not written"
 check_map "the program" "$scratch/program.maps"
-
-echo "== Qt's SQLite driver"
-"$sqlite_probe" >"$scratch/sqlite.maps"
-grep -q '/libqsqlite\.so$' "$scratch/sqlite.maps" || fail "the SQLite driver was not loaded"
-check_map "a database" "$scratch/sqlite.maps"

@@ -105,7 +105,10 @@ TEST_F(ScreensTest, ClosedByHandStaysClosedUntilOpenedByHand) {
   PressF5();
   EXPECT_FALSE(Console()->isVisible());
   app::Stop();
+  // The scoring game left in play is offered at the start; this test does not go on with it.
+  Expect(testing_support::ClickButton(QStringLiteral("No")));
   app::Start();
+  Done();
   StartGame("Kufor");
   EXPECT_FALSE(Console()->isVisible()) << "the host's choice was forgotten";
 

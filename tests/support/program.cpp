@@ -1,5 +1,6 @@
 #include "tests/support/program.h"
 
+#include <QFile>
 #include <QImage>
 #include <fstream>
 
@@ -16,6 +17,8 @@ void ProgramTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   work_ = pattern;
   std::filesystem::current_path(work_);
+  // A journal of games for each test: a test sees only the games it played.
+  qputenv("XDG_DATA_HOME", QFile::encodeName(kit::ToQ((work_ / "data").string())));
   app::Start();
 }
 

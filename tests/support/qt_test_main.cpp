@@ -1,5 +1,5 @@
 // One QApplication for the whole test process, on Qt's offscreen platform unless told otherwise, with
-// settings of its own.
+// settings and data of its own.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,9 +9,11 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The program's settings go to a folder of this process, never into the user's configuration.
+  // The program's settings and its journal of games go to folders of this process, never into the user's.
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   QApplication app(argc, argv);
   kit::PrepareApplication();
   ::testing::InitGoogleTest(&argc, argv);

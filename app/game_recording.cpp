@@ -1,0 +1,116 @@
+#include "app/game_recording.h"
+
+#include <QFile>
+
+#include "game/command.h"
+#include "game/game.h"
+#include "journal/command_codec.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
+#include "journal/unfinished_game.h"
+
+namespace app {
+
+using game::Command;
+using Kind = game::Command::Kind;
+
+namespace {
+
+QByteArray FileSha256(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? journal::Sha256Hex(file.readAll()) : QByteArray();
+}
+
+}  // namespace
+
+GameRecording::GameRecording(game::Game& game, journal::Journal& journal, const QString& photoFolder,
+                             QObject* parent)
+    : QObject(parent), game_(game), journal_(journal), photoFolder_(photoFolder) {
+  connect(&game_, &game::Game::Completed, this, &GameRecording::Completed);
+}
+
+journal::Replayed GameRecording::Continue(const journal::Offer& offer) {
+  game::Game apart([](int) { return 0; });
+  const journal::Replayed replayed = journal::Replay(apart, offer.commands);
+  if (!replayed.ok) return replayed;
+  presenter_ = offer.game.start.mode == journal::Mode::Presenter;
+  journal_.ContinueGame(offer.game.id, offer.commands.isEmpty() ? 0 : offer.commands.last().seq);
+  game_.TakeOver(apart);
+  return replayed;
+}
+
+void GameRecording::ProgramClosing() {
+  if (presenter_) Finish(true);
+}
+
+void GameRecording::Completed(const Command& command) {
+  switch (command.kind) {
+    case Kind::OpenForScoring:
+    case Kind::OpenForPresenter:
+      // Another game opened over the one in play leaves it.
+      Finish(false);
+      if (command.kind == Kind::OpenForPresenter && command.error.isEmpty()) Begin(command);
+      break;
+    case Kind::StartPlay:
+      Finish(false);
+      Begin(command);
+      break;
+    case Kind::EndGame: {
+      Record(command);
+      QList<journal::Standing> standings;
+      for (const game::Standing& standing : game_.Now().standings)
+        standings.append({standing.name, standing.score, standing.place});
+      journal_.StoreStandings(journal_.CurrentGame(), standings);
+      Finish(true);
+      break;
+    }
+    case Kind::TakeSeat:
+      Record(command);
+      journal_.PutSeat(command.name, command.seat);
+      break;
+    case Kind::FreeSeat:
+      Record(command);
+      journal_.RemoveSeat(command.seat);
+      break;
+    default:
+      Record(command);
+  }
+}
+
+void GameRecording::Begin(const Command& command) {
+  // Neither "Hráme!" nor an opening changes the seats, the file or the players' names and order, so the
+  // state after it tells what led there.
+  const game::State& now = game_.Now();
+  presenter_ = command.kind == Kind::OpenForPresenter;
+  journal::GameStart start;
+  start.photoFolder = photoFolder_;
+  start.gameFile = now.file;
+  start.entries = now.entries;
+  start.fileSha256 = FileSha256(now.file);
+  start.mode = presenter_ ? journal::Mode::Presenter : journal::Mode::Scoring;
+  for (const game::Player& player : now.players) start.players.append(player.name);
+  if (journal_.BeginGame(start) == 0) return;
+  if (presenter_) {
+    // On a fresh game the seats come first, and the opening makes their players.
+    for (const game::Seat& seat : now.seats) Record(Command::TakeSeat(seat.token, seat.name));
+  } else {
+    // Scoring setup as it stood: every player in order, a phone's by its seat.
+    Record(Command::OpenForScoring(now.file, now.entries));
+    for (const game::Player& player : now.players)
+      Record(player.seat.isEmpty() ? Command::AddPlayer(player.name) : Command::TakeSeat(player.seat, player.name));
+  }
+  for (const game::Seat& seat : now.seats) journal_.PutSeat(seat.name, seat.token);
+  Record(command);
+}
+
+void GameRecording::Record(const Command& command) {
+  if (journal::Journaled(command)) journal_.Record(journal::Encode(command));
+}
+
+void GameRecording::Finish(bool ended) {
+  if (journal_.CurrentGame() == 0) return;
+  journal_.Finish(journal_.CurrentGame(), ended ? journal::Outcome::Ended : journal::Outcome::Left);
+  presenter_ = false;
+}
+
+}  // namespace app

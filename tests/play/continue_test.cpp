@@ -1,0 +1,212 @@
+// A game kept in the journal as it is played: the program closed during scoring play offers it at the
+// next start, Áno brings the stage back as it was, Nie or another game leaves it, a presenter game
+// ends at a normal close, and a game on the command line asks nothing.
+#include <QDateTime>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/startup.h"
+#include "data/game_file.h"
+#include "game/game.h"
+#include "journal/journal.h"
+#include "journal/location.h"
+#include "kit/controls.h"
+#include "kit/list_box.h"
+#include "kit/panel.h"
+#include "kit/string_grid.h"
+#include "kit/text.h"
+#include "play/Main_Form.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+using play_testing::PlayTest;
+using testing_support::AcceptMessage;
+using testing_support::ClickButton;
+using testing_support::ModalDriver;
+
+// A question box: records its text and presses "Áno" or "Nie".
+ModalDriver::Answer Answer(bool yes, QString* text) {
+  return [=](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    *text = box->text();
+    ClickButton(yes ? QStringLiteral("Yes") : QStringLiteral("No"))(dialog);
+  };
+}
+
+class ContinueTest : public PlayTest {
+protected:
+  // Closes the program normally and starts it again, answering what it asks with the answers given.
+  void Restart(std::initializer_list<ModalDriver::Answer> answers, const QStringList& arguments = {}) {
+    Done();
+    app::Stop();
+    for (const ModalDriver::Answer& answer : answers) Expect(answer);
+    app::Start(QStringList{QStringLiteral("portrix")} + arguments);
+    Done();
+    testing_support::Wait(50);
+  }
+
+  // A scoring game played a little: tiles, a wrong guess, a step taken back.
+  game::State PlaySome() {
+    game_ = GameWithPictures(QStringLiteral("Slávni"), {"Adam (jpg)", "Beáta (png)", "Cyril (jpg)", "Dana (png)"});
+    StartScoring(game_, {"Ľubo", "Mária"});
+    ClickTile(1, 1);
+    ClickTile(2, 2);
+    Click(Main->Button2);  // Ľubo passes
+    ClickTile(3, 3);
+    const QString entry = CurrentEntry();
+    ClickItem(Main->ListBox1, entry == "Adam (jpg)" ? "Beáta (png)" : "Adam (jpg)");
+    Expect(AcceptMessage());
+    Click(Main->Button1);  // Mária guesses wrong
+    Done();
+    WaitBannerDown();
+    ClickTile(4, 4);
+    Main->Undo();
+    return Main->Game->Now();
+  }
+
+  QString game_;
+};
+
+TEST_F(ContinueTest, AnsweredAnoTheStageComesBackAsItWas) {
+  const game::State played = PlaySome();
+  const QString table = Main->Pole->Cell(1, 1) + "/" + Main->Pole->Cell(1, 2);
+  QString question;
+  Restart({Answer(true, &question)});
+
+  const QString when = QLocale(QLocale::Slovak).toString(QDateTime::currentDateTime(), QStringLiteral("d. M. yyyy"));
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Hra „Slávni“ z ") + when)) << question.toStdString();
+  EXPECT_TRUE(question.endsWith(QStringLiteral(" nebola dokončená. Pokračovať v nej?"))) << question.toStdString();
+  game::State back = Main->Game->Now();
+  back.hostModal = played.hostModal;
+  EXPECT_EQ(back, played);
+  // The stage shows it: the picture under the same tiles, the scores, the turn, the history.
+  EXPECT_EQ(EntryOnScreen(), played.entry);
+  EXPECT_EQ(CoveredTiles(), played.CoveredCount());
+  EXPECT_EQ(Main->Pole->Cell(1, 1) + "/" + Main->Pole->Cell(1, 2), table);
+  EXPECT_EQ(Main->Label2->text(), played.players[played.turn].name);
+  EXPECT_EQ(VisiblePanels(), "1");
+  EXPECT_FALSE(BannerUp());
+  Main->Redo();
+  EXPECT_EQ(CoveredTiles(), played.CoveredCount() - 1);
+
+  // Played on and closed again, it is offered again with the moves after the restart.
+  const game::State further = Main->Game->Now();
+  Restart({Answer(true, &question)});
+  back = Main->Game->Now();
+  back.hostModal = further.hostModal;
+  EXPECT_EQ(back, further);
+}
+
+TEST_F(ContinueTest, AnsweredNieTheGameIsLeftAndNotOfferedAgain) {
+  PlaySome();
+  QString question;
+  Restart({Answer(false, &question)});
+  EXPECT_EQ(Main->Game->Now().mode, game::Mode::Idle);
+  EXPECT_EQ(CoveredTiles(), 0);
+  Restart({});  // nothing asked
+  const auto games = app::GameJournal()->Games(0, 10);
+  ASSERT_EQ(games.size(), 1);
+  EXPECT_EQ(games[0].outcome, journal::Outcome::Left);
+}
+
+// Another game opened over the one in play leaves it; "Koniec hry" ends it; neither is offered.
+TEST_F(ContinueTest, AGameOpenedOverItOrEndedIsNotOffered) {
+  PlaySome();
+  Open(Main->Skre1, game_);
+  Restart({});
+  StartScoring(game_, {"Eva", "Fero"});
+  ClickTile(5, 5);
+  Main->Run(game::Command::EndGame());
+  Restart({});
+  const auto games = app::GameJournal()->Games(0, 10);
+  ASSERT_EQ(games.size(), 3);
+  EXPECT_EQ(games[2].outcome, journal::Outcome::Left);
+  EXPECT_EQ(games[1].outcome, journal::Outcome::Ended);  // the presenter game, at the normal close
+  EXPECT_EQ(games[1].mode, journal::Mode::Presenter);
+  EXPECT_EQ(games[0].outcome, journal::Outcome::Ended);
+  EXPECT_EQ(games[0].winners, QStringList{"Fero"});
+  EXPECT_EQ(app::GameJournal()->Standings(games[0].id),
+            (QList<journal::Standing>{{"Fero", 0, 1}, {"Eva", -1, 2}}));
+}
+
+// A game on the command line opens without a question; the unfinished one waits for the next start.
+TEST_F(ContinueTest, AGameOnTheCommandLineAsksNothing) {
+  const game::State played = PlaySome();
+  Restart({}, {game_});
+  EXPECT_EQ(Main->Game->Now().mode, game::Mode::Presenter);
+  QString question;
+  Restart({Answer(true, &question)});
+  EXPECT_EQ(Main->Game->Now().players, played.players);
+}
+
+// A game file that lost an entry the game played, or is gone: told once, and a normal start.
+TEST_F(ContinueTest, AChangedOrMissingGameCannotGoOn) {
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "missing" : "changed");
+    PlaySome();
+    if (remove) {
+      QFile::remove(game_);
+    } else {
+      WriteGame(QStringLiteral("Slávni"), {"Zuzana (jpg)"});
+    }
+    QString told;
+    Restart({AcceptMessage(&told)});
+    EXPECT_EQ(told, QStringLiteral("Hra „Slávni“ sa odvtedy zmenila alebo chýba, nedá sa v nej pokračovať."));
+    EXPECT_EQ(Main->Game->Now().mode, game::Mode::Idle);
+    Restart({});
+  }
+}
+
+// A journal that is no database is put aside with one message, and the program starts a new one.
+TEST_F(ContinueTest, ADamagedJournalIsPutAsideWithOneMessage) {
+  PlaySome();
+  Done();
+  app::Stop();
+  const QString path = journal::DatabasePath();
+  QFile::remove(path + QStringLiteral("-wal"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  QString told;
+  Expect(AcceptMessage(&told));
+  app::Start();
+  Done();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Záznam hier bol poškodený; odložil som ho ako portrix.sqlite.poskodena-")))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith(QStringLiteral(" a začínam nový."))) << told.toStdString();
+  EXPECT_EQ(Main->Game->Now().mode, game::Mode::Idle);
+  Restart({});
+}
+
+// A second program on the same journal writes nothing and says so once; play goes on.
+TEST_F(ContinueTest, ASecondInstanceSaysOnceThatItsGameIsNotSaved) {
+  Done();
+  app::Stop();
+  journal::Journal first;
+  ASSERT_EQ(first.Open().availability, journal::Availability::Kept);
+  app::Start();
+  const QString game = GameWithPictures(QStringLiteral("Slávni"), {"Adam (jpg)", "Beáta (png)"});
+  for (int time = 0; time < 2; ++time) {
+    Open(Main->Bodovanie1, game);
+    AddPlayer(QStringLiteral("Eva"));
+    QString told;
+    if (time == 0) Expect(AcceptMessage(&told));
+    Click(Main->Button5);  // "Hráme!"
+    if (time == 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+      EXPECT_TRUE(told.startsWith(QStringLiteral("Priebeh hry sa nedá ukladať: "))) << told.toStdString();
+    }
+    testing_support::Wait(100);
+    Done();
+    EXPECT_EQ(Main->Game->Now().mode, game::Mode::ScoringPlay);
+  }
+  Restart({});  // still held by the first: nothing offered
+  EXPECT_TRUE(first.Games(0, 10).isEmpty());
+}
+
+}  // namespace
