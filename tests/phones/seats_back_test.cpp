@@ -223,7 +223,9 @@ TEST_F(PhonesTest, AfterARestartAPhoneTakesItsSeatBack) {
   ASSERT_TRUE(app::GameJournal()->WaitUntilWritten(10000));
   for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
     QFile file(journal::DatabasePath() + suffix);
-    if (file.open(QIODevice::ReadOnly)) EXPECT_FALSE(file.readAll().contains(token.toLatin1())) << suffix.toStdString();
+    if (file.open(QIODevice::ReadOnly)) {
+      EXPECT_FALSE(file.readAll().contains(token.toLatin1())) << suffix.toStdString();
+    }
   }
 }
 
