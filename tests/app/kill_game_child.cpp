@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
   }
   Write("start " + Marks() + ' ' + (resumed ? "1 " : "0 ") + journal->WriterPragma(QStringLiteral("journal_mode")).toLatin1() +
         ' ' + journal->WriterPragma(QStringLiteral("synchronous")).toLatin1() + ' ' + Dump() + '\n');
-  QObject::connect(Main->Game, &game::Game::Changed, [] { Write("step " + Marks() + ' ' + Dump() + '\n'); });
+  // Told as soon as the journal has it (it records on the same signal, connected first), before the stage
+  // draws, so that a kill seldom falls between a command recorded and its line.
+  QObject::connect(Main->Game, &game::Game::Completed, [] { Write("step " + Marks() + ' ' + Dump() + '\n'); });
 
   QElapsedTimer running;
   running.start();

@@ -191,7 +191,8 @@ TEST_F(KillTest, EveryKillComesBackToAConfirmedState) {
     }
     before = lines;
   }
-  EXPECT_GT(steps, kills) << "the children hardly played";
+  ASSERT_GT(steps, kills) << "the children hardly played";
+  if (::testing::Test::HasFailure()) return;
   std::cout << "kill-test: " << kills << " kills, each came back right: " << atConfirmed
             << " at the last command confirmed as written, " << afterConfirmed << " at a later one recorded, "
             << pastTheLog << " at the one recorded just before the kill; " << steps
