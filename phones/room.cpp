@@ -60,7 +60,22 @@ const Seat* Room::Find(const QString& token) const {
 
 Seat* Room::FindSeat(const QString& token) { return const_cast<Seat*>(Find(token)); }
 
-const QStringList& Room::BuzzOrder() const { return game_->Now().buzzers; }
+const Seat* Room::FindByGameSeat(const QString& gameSeat) const {
+  for (const Seat& seat : seats_)
+    if (seat.gameSeat == gameSeat) return &seat;
+  return nullptr;
+}
+
+QString Room::TokenOf(const QString& gameSeat) const {
+  const Seat* seat = FindByGameSeat(gameSeat);
+  return seat ? seat->token : gameSeat;
+}
+
+QStringList Room::BuzzOrder() const {
+  QStringList order;
+  for (const QString& gameSeat : game_->Now().buzzers) order << TokenOf(gameSeat);
+  return order;
+}
 
 Room::Joined Room::Join(const QString& code, const QString& typed) {
   if (code != code_) return {{}, QStringLiteral("Nesprávny kód miestnosti.")};
@@ -70,23 +85,44 @@ Room::Joined Room::Join(const QString& code, const QString& typed) {
   if (PlayerNameLength(name) > kMaxPlayerNameLength) return {{}, QStringLiteral("Meno môže mať najviac 30 znakov.")};
   for (const game::Player& player : game_->Now().players)
     if (SamePlayerName(player.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
+  // The game's seats as well: a seat of a game brought back keeps its name for its phone.
+  for (const game::Seat& seat : game_->Now().seats)
+    if (SamePlayerName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   for (const Seat& seat : seats_)
     if (SamePlayerName(seat.name, name)) return {{}, QStringLiteral("Toto meno už hrá.")};
   if (seats_.size() >= maxSeats_) return {{}, QStringLiteral("Miestnosť je plná.")};
-  const Seat seat{NewToken(), name, Now(), false};
+  const QString token = NewToken();
+  const Seat seat{token, name, Now(), false, token};
   seats_.append(seat);
   game_->Run(game::Command::TakeSeat(seat.token, seat.name));
   emit SeatsChanged();
   return {seat.token, {}};
 }
 
-void Room::Free(const QString& token) { game_->Run(game::Command::FreeSeat(token)); }
+bool Room::Resume(const QString& token) {
+  if (token.isEmpty()) return false;
+  if (Find(token)) return true;
+  // The game knows a seat it was brought back with only by its token's hash; the token is kept as a
+  // live seat's token is, and never given to the game.
+  const QString hash = game::SeatHash(token);
+  const game::Seat* seat = game_->Now().FindSeat(hash);
+  if (!seat || FindByGameSeat(hash)) return false;
+  seats_.append(Seat{token, seat->name, Now(), false, hash});
+  emit SeatsChanged();
+  return true;
+}
+
+void Room::Free(const QString& token) {
+  const Seat* seat = Find(token);
+  game_->Run(game::Command::FreeSeat(seat ? seat->gameSeat : token));
+}
 
 void Room::Played(const game::Event& event) {
   if (event.kind == game::Event::Kind::SeatFreed) {
     // Freed by the room, by "Odstrániť" on the phone's name, or by "Odpojiť".
-    seats_.removeIf([&](const Seat& seat) { return seat.token == event.seat; });
-    emit SeatFreed(event.seat);
+    const QString token = TokenOf(event.seat);
+    seats_.removeIf([&](const Seat& seat) { return seat.gameSeat == event.seat; });
+    emit SeatFreed(token);
     emit SeatsChanged();
   } else if (event.kind == game::Event::Kind::Buzzed) {
     emit Buzzed(event.text);
@@ -123,29 +159,41 @@ void Room::Act(const QString& token, const QJsonObject& message) {
 }
 
 bool Room::RunMove(const QString& token, const QJsonObject& message) {
-  if (!Find(token)) return false;
+  const Seat* seat = Find(token);
+  if (!seat) return false;
+  // The game's commands name the seat as the game knows it.
+  const QString id = seat->gameSeat;
   const QString type = message.value(QStringLiteral("t")).toString();
-  if (type == QStringLiteral("buzz")) return bool(game_->Run(game::Command::Buzz(token)));
+  if (type == QStringLiteral("buzz")) return bool(game_->Run(game::Command::Buzz(id)));
   if (type == QStringLiteral("tile")) {
     const int row = message.value(QStringLiteral("r")).toInt(0);
     const int column = message.value(QStringLiteral("c")).toInt(0);
     if (row < 1 || row > 10 || column < 1 || column > 10) return false;
-    return bool(game_->Run(game::Command::Uncover(game::TileOf(row, column), token)));
+    return bool(game_->Run(game::Command::Uncover(game::TileOf(row, column), id)));
   }
   if (type == QStringLiteral("pick")) {
     const int index = message.value(QStringLiteral("i")).toInt(-1);
     // The entry's text as well: the list may have changed since the phone was sent it.
     const QString entry = message.value(QStringLiteral("entry")).toString();
     if (index < 0) return false;
-    return bool(game_->Run(game::Command::SelectGuess(index, entry, token)));
+    return bool(game_->Run(game::Command::SelectGuess(index, entry, id)));
   }
-  if (type == QStringLiteral("guess")) return bool(game_->Run(game::Command::Guess(token)));
-  if (type == QStringLiteral("pass")) return bool(game_->Run(game::Command::Pass(token)));
+  if (type == QStringLiteral("guess")) return bool(game_->Run(game::Command::Guess(id)));
+  if (type == QStringLiteral("pass")) return bool(game_->Run(game::Command::Pass(id)));
   return false;
 }
 
 void Room::GameChanged() {
   const game::State& state = game_->Now();
+  // A whole state put in place (a game brought back) knows only its own seats: phones of others leave.
+  QStringList gone;
+  for (const Seat& seat : seats_)
+    if (!state.FindSeat(seat.gameSeat)) gone << seat.token;
+  if (!gone.isEmpty()) {
+    seats_.removeIf([&](const Seat& seat) { return gone.contains(seat.token); });
+    for (const QString& token : gone) emit SeatFreed(token);
+    emit SeatsChanged();
+  }
   if (scoresRound_ != state.rounds) {
     scoresRound_ = state.rounds;
     roundStartScores_ = Scores(state);
@@ -221,7 +269,7 @@ QByteArray Room::GameState() const {
     state[QStringLiteral("facts")] = QJsonArray::fromStringList(s.facts);
   }
   if (s.mode == game::Mode::Presenter && !s.buzzers.isEmpty()) {
-    const Seat* first = Find(s.buzzers.first());
+    const game::Seat* first = s.FindSeat(s.buzzers.first());
     state[QStringLiteral("buzzFirst")] = first ? first->name : QString();
   }
   return QJsonDocument(state).toJson(QJsonDocument::Compact);
@@ -242,13 +290,13 @@ QByteArray Room::SeatState(const QString& token) const {
   const Seat* seat = Find(token);
   if (!seat) return "null";
   const game::State& s = game_->Now();
-  const int row = s.PlayerOfSeat(token);
+  const int row = s.PlayerOfSeat(seat->gameSeat);
   QJsonObject me{{QStringLiteral("name"), seat->name},
                  {QStringLiteral("index"), row},
                  {QStringLiteral("myTurn"), s.mode == game::Mode::ScoringPlay && row >= 0 && row == s.turn},
-                 {QStringLiteral("buzz"), int(s.buzzers.indexOf(token)) + 1}};
+                 {QStringLiteral("buzz"), int(s.buzzers.indexOf(seat->gameSeat)) + 1}};
   // The seat's own line of the standings and its place in words; none for a phone that did not play.
-  if (const game::Standing* standing = s.StandingOfSeat(token)) {
+  if (const game::Standing* standing = s.StandingOfSeat(seat->gameSeat)) {
     me[QStringLiteral("standing")] = int(standing - s.standings.constData());
     me[QStringLiteral("place")] = game::PlaceText(standing->place, int(s.standings.size()), standing->score);
   }

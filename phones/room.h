@@ -22,6 +22,9 @@ struct Seat {
   QString name;
   qint64 lastSeen = 0;  // steady clock, ms
   bool away = false;
+  // How the game knows the seat: the token itself, or the token's hash for a seat of a game brought
+  // back, whose phone showed its token again.
+  QString gameSeat;
 };
 
 class Room : public QObject {
@@ -35,7 +38,7 @@ public:
   const QList<Seat>& Seats() const { return seats_; }
   const Seat* Find(const QString& token) const;
   // Tokens of the seats in the order their players pressed the buzzer on this picture.
-  const QStringList& BuzzOrder() const;
+  QStringList BuzzOrder() const;
 
   struct Joined {
     QString token;  // empty when refused
@@ -44,6 +47,9 @@ public:
   // A right code and a name that looks like no player's take a seat (player_name.h); the name joins the
   // players now in scoring setup, else when the next game is opened.
   Joined Join(const QString& code, const QString& name);
+  // A phone shows the token it kept: true when it has a seat here, its own or, in a game brought back,
+  // the seat the game knows by that token's hash, which it takes now.
+  bool Resume(const QString& token);
   // Frees the seat: in scoring setup its name leaves the players; during play the name stays and the
   // host plays its turns.
   void Free(const QString& token);
@@ -90,6 +96,9 @@ private:
   void ScheduleChanged();
   bool RunMove(const QString& token, const QJsonObject& message);
   Seat* FindSeat(const QString& token);
+  const Seat* FindByGameSeat(const QString& gameSeat) const;
+  // The room's token of a seat the game names, or the game's name when no phone here has it.
+  QString TokenOf(const QString& gameSeat) const;
 
   game::Game* game_;
   QString code_;

@@ -296,7 +296,7 @@ void Server::Join(Connection& connection, const QJsonObject& message) {
 void Server::Resume(Connection& connection, const QJsonObject& message) {
   WebSocket* socket = connection.socket;
   const QString token = message.value(QStringLiteral("token")).toString();
-  if (token.isEmpty() || !room_->Find(token)) {
+  if (!room_->Resume(token)) {
     // A wrong token is one more guess; guesses are limited as joins are.
     JoinAllowed(socket->PeerAddress().toString());
     socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("left")}}));
