@@ -33,14 +33,14 @@ journal::Replayed GameRecording::Continue(const journal::Offer& offer) {
   game::Game apart([](int) { return 0; });
   const journal::Replayed replayed = journal::Replay(apart, offer.commands);
   if (!replayed.ok) return replayed;
-  presenter_ = offer.game.start.mode == journal::Mode::Presenter;
   journal_.ContinueGame(offer.game.id, offer.commands.isEmpty() ? 0 : offer.commands.last().seq);
   game_.TakeOver(apart);
   return replayed;
 }
 
 void GameRecording::ProgramClosing() {
-  if (presenter_) Finish(true);
+  // The journal's game in progress is the one on the stage, so the stage's mode tells its kind.
+  if (game_.Now().mode == game::Mode::Presenter) Finish(true);
 }
 
 void GameRecording::Completed(const Command& command) {
@@ -81,16 +81,16 @@ void GameRecording::Begin(const Command& command) {
   // Neither "Hráme!" nor an opening changes the seats, the file or the players' names and order, so the
   // state after it tells what led there.
   const game::State& now = game_.Now();
-  presenter_ = command.kind == Kind::OpenForPresenter;
+  const bool presenter = command.kind == Kind::OpenForPresenter;
   journal::GameStart start;
   start.photoFolder = photoFolder_;
   start.gameFile = now.file;
   start.entries = now.entries;
   start.fileSha256 = FileSha256(now.file);
-  start.mode = presenter_ ? journal::Mode::Presenter : journal::Mode::Scoring;
+  start.mode = presenter ? journal::Mode::Presenter : journal::Mode::Scoring;
   for (const game::Player& player : now.players) start.players.append(player.name);
   if (journal_.BeginGame(start) == 0) return;
-  if (presenter_) {
+  if (presenter) {
     // On a fresh game the seats come first, and the opening makes their players.
     for (const game::Seat& seat : now.seats) Record(Command::TakeSeat(seat.token, seat.name));
   } else {
@@ -110,7 +110,6 @@ void GameRecording::Record(const Command& command) {
 void GameRecording::Finish(bool ended) {
   if (journal_.CurrentGame() == 0) return;
   journal_.Finish(journal_.CurrentGame(), ended ? journal::Outcome::Ended : journal::Outcome::Left);
-  presenter_ = false;
 }
 
 }  // namespace app

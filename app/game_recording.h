@@ -42,7 +42,6 @@ private:
   game::Game& game_;
   journal::Journal& journal_;
   QString photoFolder_;
-  bool presenter_ = false;
 };
 
 }  // namespace app
