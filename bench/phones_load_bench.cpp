@@ -363,6 +363,9 @@ int main(int argc, char** argv) {
   QApplication app(count, arguments.data());
   benchmark::Initialize(&count, arguments.data());
   QTemporaryDir work;
+  // Settings and the journal of games of its own: never the user's.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path()));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(work.path()));
   const QString previous = QDir::currentPath();
   QDir::setCurrent(work.path());
   app::Start();
