@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The program's settings and photo folder stay in a folder of this run.
   QTemporaryDir folder;
+  // Settings and the journal of games of its own: never the user's.
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path()));
   QDir::setCurrent(folder.path());
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
