@@ -16,9 +16,11 @@ using Kind = game::Command::Kind;
 
 namespace {
 
-QByteArray FileSha256(const QString& path) {
+// The file's hash; of its entries when it cannot be read (a game opened from elsewhere than a file).
+QByteArray GameSha256(const QString& path, const QStringList& entries) {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? journal::Sha256Hex(file.readAll()) : QByteArray();
+  if (file.open(QIODevice::ReadOnly)) return journal::Sha256Hex(file.readAll());
+  return journal::Sha256Hex(entries.join(u'\n').toUtf8());
 }
 
 }  // namespace
@@ -34,6 +36,7 @@ journal::Replayed GameRecording::Continue(const journal::Offer& offer) {
   const journal::Replayed replayed = journal::Replay(apart, offer.commands);
   if (!replayed.ok) return replayed;
   journal_.ContinueGame(offer.game.id, offer.commands.isEmpty() ? 0 : offer.commands.last().seq);
+  openedSha256_ = offer.game.start.fileSha256;
   game_.TakeOver(apart);
   return replayed;
 }
@@ -49,6 +52,7 @@ void GameRecording::Completed(const Command& command) {
     case Kind::OpenForPresenter:
       // Another game opened over the one in play leaves it.
       Finish(false);
+      if (command.error.isEmpty()) openedSha256_ = GameSha256(command.file, command.entries);
       if (command.kind == Kind::OpenForPresenter && command.error.isEmpty()) Begin(command);
       break;
     case Kind::StartPlay:
@@ -56,28 +60,37 @@ void GameRecording::Completed(const Command& command) {
       Begin(command);
       break;
     case Kind::EndGame: {
-      Record(command);
-      QList<journal::Standing> standings;
-      for (const game::Standing& standing : game_.Now().standings)
-        standings.append({standing.name, standing.score, standing.place});
-      journal_.StoreStandings(journal_.CurrentGame(), standings);
-      Finish(true);
+      // The command, the standings and the outcome together: a crash between them would leave an ended
+      // game that is offered again.
+      journal_.Together([&] {
+        Record(command, &game_.Now());
+        QList<journal::Standing> standings;
+        for (const game::Standing& standing : game_.Now().standings)
+          standings.append({standing.name, standing.score, standing.place});
+        journal_.StoreStandings(journal_.CurrentGame(), standings);
+        Finish(true);
+      });
       break;
     }
     case Kind::TakeSeat:
-      Record(command);
+      Record(command, &game_.Now());
       journal_.PutSeat(command.name, command.seat);
       break;
     case Kind::FreeSeat:
-      Record(command);
+      Record(command, &game_.Now());
       journal_.RemoveSeat(command.seat);
       break;
     default:
-      Record(command);
+      Record(command, &game_.Now());
   }
 }
 
 void GameRecording::Begin(const Command& command) {
+  // The game's row and the commands that lead to its first move are one write.
+  journal_.Together([&] { BeginTogether(command); });
+}
+
+void GameRecording::BeginTogether(const Command& command) {
   // Neither "Hráme!" nor an opening changes the seats, the file or the players' names and order, so the
   // state after it tells what led there.
   const game::State& now = game_.Now();
@@ -86,7 +99,7 @@ void GameRecording::Begin(const Command& command) {
   start.photoFolder = photoFolder_;
   start.gameFile = now.file;
   start.entries = now.entries;
-  start.fileSha256 = FileSha256(now.file);
+  start.fileSha256 = openedSha256_.isEmpty() ? GameSha256(now.file, now.entries) : openedSha256_;
   start.mode = presenter ? journal::Mode::Presenter : journal::Mode::Scoring;
   for (const game::Player& player : now.players) start.players.append(player.name);
   if (journal_.BeginGame(start) == 0) return;
@@ -100,11 +113,14 @@ void GameRecording::Begin(const Command& command) {
       Record(player.seat.isEmpty() ? Command::AddPlayer(player.name) : Command::TakeSeat(player.seat, player.name));
   }
   for (const game::Seat& seat : now.seats) journal_.PutSeat(seat.name, seat.token);
-  Record(command);
+  Record(command, &now);
 }
 
-void GameRecording::Record(const Command& command) {
-  if (journal::Journaled(command)) journal_.Record(journal::Encode(command));
+void GameRecording::Record(const Command& command, const game::State* effect) {
+  if (!journal::Journaled(command)) return;
+  journal::CommandRecord record = journal::Encode(command);
+  if (effect) record.effect = journal::EffectOf(*effect);
+  journal_.Record(std::move(record));
 }
 
 void GameRecording::Finish(bool ended) {

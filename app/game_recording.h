@@ -7,6 +7,7 @@
 namespace game {
 class Game;
 struct Command;
+struct State;
 }  // namespace game
 
 namespace journal {
@@ -36,12 +37,16 @@ private:
   // Begins the journal's game of the command that starts it, recorded from a fresh game: the commands
   // that lead there from nothing come first.
   void Begin(const game::Command& command);
-  void Record(const game::Command& command);
+  void BeginTogether(const game::Command& command);
+  // Records a command; effect, when given, is what it did (the state after it).
+  void Record(const game::Command& command, const game::State* effect = nullptr);
   void Finish(bool ended);
 
   game::Game& game_;
   journal::Journal& journal_;
   QString photoFolder_;
+  // The SHA-256 of the game file as it was when the game was opened: by "Hráme!" it may be gone.
+  QByteArray openedSha256_;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "about/program_icon.h"
 #include "app/first_start.h"
 #include "app/game_recording.h"
+#include "app/quit_signals.h"
 #include "kit/Nazov_Form.h"
 #include "editor/Nova_Form.h"
 #include "data/errors.h"
@@ -51,6 +52,8 @@ void OfferUnfinishedGame() {
       return;
     case journal::Offer::Kind::Ask:
       if (!kit::AskYesNo(offer.text)) {
+        // A logout while the question was up is no answer: the game stays offered.
+        if (QuitRequested()) return;
         Journal->Finish(offer.game.id, journal::Outcome::Left);
         return;
       }

@@ -42,6 +42,12 @@ const QString kFile = QStringLiteral("file"), kEntries = QStringLiteral("entries
 
 }  // namespace
 
+QJsonObject EffectOf(const game::State& state) {
+  QJsonArray scores;
+  for (const game::Player& player : state.players) scores.append(player.score);
+  return QJsonObject{{QStringLiteral("scores"), scores}, {QStringLiteral("turn"), state.OnTurn()}};
+}
+
 bool Journaled(const game::Command& command) { return command.kind != Kind::HostModal; }
 
 QString SeatHash(const QString& token) { return game::IsSeatHash(token) ? token : game::SeatHash(token); }

@@ -15,6 +15,9 @@
 namespace journal {
 namespace {
 
+// How long a lock held by the program's previous run is waited for: it finishes writing well within it.
+constexpr int kLockWaitMs = 3000;
+
 // The cause told when a game begins and the journal is not kept.
 QString CauseNotKept(Availability availability, const QString& cause) {
   switch (availability) {
@@ -50,13 +53,13 @@ Opening Journal::Open() {
   Opening opening;
   writer_ = std::make_unique<Writer>(path_);
   writer_->failed = [this](const QString& cause) {
-    QMetaObject::invokeMethod(this, [this, cause] { Warn(cause); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, cause] { emit Warning(NotSavedWarning(cause)); }, Qt::QueuedConnection);
   };
   std::error_code error;
   std::filesystem::create_directories(QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), error);
   if (error) {
     opening.cause = QString::fromStdString(IoError::FromErrno(error.value()).what());
-  } else if (!lock_.tryLock(0)) {
+  } else if (!lock_.tryLock(kLockWaitMs)) {
     if (lock_.error() == QLockFile::LockFailedError) {
       opening.availability = Availability::OtherInstance;
     } else {
@@ -81,6 +84,27 @@ void Journal::Warn(const QString& cause) {
   emit Warning(NotSavedWarning(cause));
 }
 
+bool Journal::Queue(std::function<void(Store&)> write, Mark mark) {
+  if (together_ == 0) return writer_->Enqueue(std::move(write), mark);
+  gathered_.push_back(std::move(write));
+  if (mark.game != 0) gatheredMark_ = mark;
+  return true;
+}
+
+void Journal::Together(const std::function<void()>& writes) {
+  ++together_;
+  writes();
+  if (--together_ > 0 || gathered_.empty()) return;
+  const bool queued = writer_->Enqueue(
+      [gathered = std::move(gathered_)](Store& store) {
+        for (const auto& write : gathered) write(store);
+      },
+      gatheredMark_);
+  gathered_.clear();
+  if (!queued && gatheredMark_.game == current_) current_ = 0;
+  gatheredMark_ = {};
+}
+
 qint64 Journal::BeginGame(const GameStart& start) {
   current_ = 0;
   lastSeq_ = 0;
@@ -90,8 +114,7 @@ qint64 Journal::BeginGame(const GameStart& start) {
   }
   const qint64 id = nextGame_;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (!writer_->Enqueue([id, now, start](Store& store) { store.InsertGame(id, now, start); }, Mark{id, 0}))
-    return 0;
+  if (!Queue([id, now, start](Store& store) { store.InsertGame(id, now, start); }, Mark{id, 0})) return 0;
   ++nextGame_;
   current_ = id;
   return id;
@@ -108,9 +131,11 @@ qint64 Journal::Record(CommandRecord command) {
   command.timeMs = QDateTime::currentMSecsSinceEpoch();
   const qint64 game = current_;
   const Mark mark{game, command.seq};
-  if (!writer_->Enqueue([game, command = std::move(command)](Store& store) { store.AppendCommand(game, command); },
-                        mark))
+  if (!Queue([game, command = std::move(command)](Store& store) { store.AppendCommand(game, command); }, mark)) {
+    // Too much waits for the disk: a game with a command missing would replay as another game.
+    current_ = 0;
     return 0;
+  }
   lastSeq_ = mark.seq;
   return mark.seq;
 }
@@ -118,24 +143,24 @@ qint64 Journal::Record(CommandRecord command) {
 void Journal::PutSeat(const QString& name, const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, seat = Seat{name, SeatHash(token)}](Store& store) { store.PutSeat(game, seat); });
+  Queue([game, seat = Seat{name, SeatHash(token)}](Store& store) { store.PutSeat(game, seat); });
 }
 
 void Journal::RemoveSeat(const QString& token) {
   if (current_ == 0) return;
   const qint64 game = current_;
-  writer_->Enqueue([game, hash = SeatHash(token)](Store& store) { store.RemoveSeat(game, hash); });
+  Queue([game, hash = SeatHash(token)](Store& store) { store.RemoveSeat(game, hash); });
 }
 
 void Journal::Finish(qint64 game, Outcome outcome) {
   if (game == current_) current_ = 0;
   if (availability_ != Availability::Kept || game == 0) return;
-  writer_->Enqueue([game, outcome](Store& store) { store.SetOutcome(game, outcome); });
+  Queue([game, outcome](Store& store) { store.SetOutcome(game, outcome); });
 }
 
 void Journal::StoreStandings(qint64 game, const QList<Standing>& standings) {
   if (availability_ != Availability::Kept || game == 0) return;
-  writer_->Enqueue([game, standings](Store& store) { store.StoreStandings(game, standings); });
+  Queue([game, standings](Store& store) { store.StoreStandings(game, standings); });
 }
 
 int Journal::DeleteGames(const QList<qint64>& games) {
@@ -144,7 +169,7 @@ int Journal::DeleteGames(const QList<qint64>& games) {
   for (qint64 game : games)
     if (game != 0 && game != current_ && !doomed.contains(game)) doomed.append(game);
   if (doomed.isEmpty()) return 0;
-  const bool queued = writer_->Enqueue([doomed](Store& store) {
+  const bool queued = Queue([doomed](Store& store) {
     for (qint64 game : doomed) store.DeleteGame(game);
   });
   return queued ? int(doomed.size()) : 0;

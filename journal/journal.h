@@ -3,13 +3,17 @@
 // owns the Journal (the stage's) only queues its writes; reads run on the writer after them.
 //
 // When the journal cannot be kept (another instance writes, a newer program's database, a folder that
-// cannot be written, a write that failed), play goes on without it: Warning is emitted once, at the first
-// write that is not kept. A journal not kept from the start offers nothing to continue.
+// cannot be written), play goes on without it: Warning is emitted once, at the first game that is not
+// kept, and a journal not kept from the start offers nothing to continue. Writes that fail on the way (a
+// full disk) wait in memory and are written once they can be: Warning comes when they start to wait,
+// and again only after they were all written and writes fail anew.
 #include <QLockFile>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "journal/location.h"
 #include "journal/opening.h"
@@ -17,6 +21,7 @@
 
 namespace journal {
 
+class Store;
 class Writer;
 
 class Journal : public QObject {
@@ -26,8 +31,9 @@ public:
   // Writes everything queued before it goes (a clean exit loses nothing).
   ~Journal() override;
 
-  // Takes the lock beside the database and opens it; blocks until it is open. Once, at start. The
-  // result's notice, when not empty, is a text to show at once.
+  // Takes the lock beside the database and opens it; blocks until it is open. Once, at start. A lock
+  // held by a program that is still closing is waited for, a few seconds at most. The result's notice,
+  // when not empty, is a text to show at once.
   Opening Open();
   // Whether games are being written now.
   bool Writing() const;
@@ -39,6 +45,7 @@ public:
   // Makes a game read from the journal the current one again: its commands go on after lastSeq.
   void ContinueGame(qint64 game, qint64 lastSeq);
   // Appends a command to the current game (its seq and time are set here); the seq, 0 when not kept.
+  // When too many writes wait for a disk that refuses them, the current game stops being recorded.
   qint64 Record(CommandRecord command);
   // A phone's seat in the current game; only the token's SHA-256 is written.
   void PutSeat(const QString& name, const QString& token);
@@ -51,6 +58,10 @@ public:
   // results are ever deleted. The current game is never removed: it goes on being written. The number
   // of games queued for removal.
   int DeleteGames(const QList<qint64>& games);
+
+  // The writes that `writes` queues (a game's start with the commands that lead to it, a game's end with
+  // its standings) are written in one transaction: a crash keeps all of them or none.
+  void Together(const std::function<void()>& writes);
 
   // Waits until everything queued so far is written; false at the timeout.
   bool WaitUntilWritten(int timeoutMs);
@@ -77,7 +88,10 @@ signals:
   void Warning(const QString& text);
 
 private:
+  // The warning for a journal not kept: once per run.
   void Warn(const QString& cause);
+  // Queues a write, or keeps it for the transaction that Together is gathering.
+  bool Queue(std::function<void(Store&)> write, Mark mark = {});
 
   QString path_;
   QLockFile lock_;
@@ -88,6 +102,9 @@ private:
   qint64 nextGame_ = 1;
   qint64 current_ = 0;
   qint64 lastSeq_ = 0;
+  int together_ = 0;
+  std::vector<std::function<void(Store&)>> gathered_;
+  Mark gatheredMark_;
 };
 
 // "Priebeh hry sa nedá ukladať: <cause>."

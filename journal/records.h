@@ -33,6 +33,9 @@ struct CommandRecord {
   QString kind;
   QJsonObject arguments;
   std::optional<QString> drawn;
+  // What the command did to the game (the scores and the turn after it), checked when it replays; empty
+  // in records written before it was kept, and for the commands that lead to a game's first move.
+  QJsonObject effect;
   bool operator==(const CommandRecord&) const = default;
 };
 

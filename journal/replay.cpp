@@ -32,6 +32,11 @@ Replayed Replay(game::Game& game, const QList<CommandRecord>& records) {
       replayed.refusal = QStringLiteral("command %1 (%2) draws an entry the game does not hold").arg(record.seq).arg(record.kind);
       break;
     }
+    // Another machine's collation or a changed rule must not bring back another game than was played.
+    if (!record.effect.isEmpty() && EffectOf(game.Now()) != record.effect) {
+      replayed.refusal = QStringLiteral("command %1 (%2) left other scores or another turn than recorded").arg(record.seq).arg(record.kind);
+      break;
+    }
     ++replayed.commands;
   }
   QObject::disconnect(told);

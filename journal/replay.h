@@ -24,7 +24,7 @@ struct Replayed {
 // Runs the commands on game, which should be fresh. Connect the stage's sounds, banners and the journal's
 // recording only after it: the game tells every replayed command as it runs. Stops at the first command
 // that cannot be read, that the game refuses, or that took effect otherwise than recorded (a draw or a
-// picture the record lacks).
+// picture the record lacks, scores or a turn other than those the record keeps).
 Replayed Replay(game::Game& game, const QList<CommandRecord>& commands);
 
 // The state at the end of the commands on a fresh game of its own; nothing when they do not replay.

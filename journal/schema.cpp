@@ -49,6 +49,11 @@ const char* const kVersion1[] = {
          PRIMARY KEY (game, position)) WITHOUT ROWID)",
 };
 
+// Version 2: what each command did, so that a replay that goes otherwise is refused.
+const char* const kVersion2[] = {
+    "ALTER TABLE commands ADD COLUMN effect TEXT",
+};
+
 struct Step {
   const char* const* statements;
   size_t count;
@@ -56,6 +61,7 @@ struct Step {
 
 const std::array<Step, kSchemaVersion> kSteps = {{
     {kVersion1, std::size(kVersion1)},
+    {kVersion2, std::size(kVersion2)},
 }};
 
 }  // namespace

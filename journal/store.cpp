@@ -42,6 +42,13 @@ QStringList ListOf(const QString& text) {
   return list;
 }
 
+// Text to bind: a null QString would bind SQL NULL, which the NOT NULL columns refuse.
+QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QString JsonText(const QJsonObject& object) {
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 // A query prepared on the store's connection; throws on a failed preparation.
 QSqlQuery Prepared(QSqlDatabase& db, const QString& sql) {
   QSqlQuery query(db);
@@ -86,10 +93,10 @@ void Store::InsertGame(qint64 id, qint64 startedMs, const GameStart& start) {
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   query.addBindValue(id);
   query.addBindValue(startedMs);
-  query.addBindValue(start.photoFolder);
-  query.addBindValue(start.gameFile);
+  query.addBindValue(Text(start.photoFolder));
+  query.addBindValue(Text(start.gameFile));
   query.addBindValue(ListText(start.entries));
-  query.addBindValue(QString::fromLatin1(start.fileSha256));
+  query.addBindValue(Text(QString::fromLatin1(start.fileSha256)));
   query.addBindValue(ModeName(start.mode));
   query.addBindValue(ListText(start.players));
   query.addBindValue(startedMs);
@@ -98,13 +105,15 @@ void Store::InsertGame(qint64 id, qint64 startedMs, const GameStart& start) {
 
 void Store::AppendCommand(qint64 game, const CommandRecord& command) {
   QSqlQuery insert = Prepared(db_, QStringLiteral(
-      "INSERT INTO commands (game, seq, time_ms, kind, arguments, drawn) VALUES (?, ?, ?, ?, ?, ?)"));
+      "INSERT INTO commands (game, seq, time_ms, kind, arguments, drawn, effect) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+  const QVariant null(QMetaType::fromType<QString>());
   insert.addBindValue(game);
   insert.addBindValue(command.seq);
   insert.addBindValue(command.timeMs);
-  insert.addBindValue(command.kind);
-  insert.addBindValue(QString::fromUtf8(QJsonDocument(command.arguments).toJson(QJsonDocument::Compact)));
-  insert.addBindValue(command.drawn ? QVariant(*command.drawn) : QVariant(QMetaType::fromType<QString>()));
+  insert.addBindValue(Text(command.kind));
+  insert.addBindValue(JsonText(command.arguments));
+  insert.addBindValue(command.drawn ? QVariant(*command.drawn) : null);
+  insert.addBindValue(command.effect.isEmpty() ? null : QVariant(JsonText(command.effect)));
   Run(insert);
   QSqlQuery touch = Prepared(db_, QStringLiteral("UPDATE games SET last_move_ms = ? WHERE id = ?"));
   touch.addBindValue(command.timeMs);
@@ -117,8 +126,8 @@ void Store::PutSeat(qint64 game, const Seat& seat) {
       "INSERT INTO seats (game, token_sha256, name) VALUES (?, ?, ?) "
       "ON CONFLICT (game, token_sha256) DO UPDATE SET name = excluded.name"));
   query.addBindValue(game);
-  query.addBindValue(seat.tokenSha256);
-  query.addBindValue(seat.name);
+  query.addBindValue(Text(seat.tokenSha256));
+  query.addBindValue(Text(seat.name));
   Run(query);
 }
 
@@ -145,7 +154,7 @@ void Store::StoreStandings(qint64 game, const QList<Standing>& standings) {
   for (qsizetype i = 0; i < standings.size(); ++i) {
     insert.bindValue(0, game);
     insert.bindValue(1, qint64(i));
-    insert.bindValue(2, standings[i].name);
+    insert.bindValue(2, Text(standings[i].name));
     insert.bindValue(3, standings[i].score);
     insert.bindValue(4, standings[i].place);
     Run(insert);
@@ -189,7 +198,7 @@ std::optional<GameRecord> Store::LastOpenGame(const QString& photoFolder) {
 
 QList<CommandRecord> Store::Commands(qint64 game) {
   QSqlQuery query = Prepared(db_, QStringLiteral(
-      "SELECT seq, time_ms, kind, arguments, drawn FROM commands WHERE game = ? ORDER BY seq"));
+      "SELECT seq, time_ms, kind, arguments, drawn, effect FROM commands WHERE game = ? ORDER BY seq"));
   query.addBindValue(game);
   Run(query);
   QList<CommandRecord> commands;
@@ -200,6 +209,7 @@ QList<CommandRecord> Store::Commands(qint64 game) {
     command.kind = query.value(2).toString();
     command.arguments = QJsonDocument::fromJson(query.value(3).toString().toUtf8()).object();
     if (!query.value(4).isNull()) command.drawn = query.value(4).toString();
+    if (!query.value(5).isNull()) command.effect = QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object();
     commands.append(std::move(command));
   }
   if (query.lastError().isValid()) throw StoreError(query.lastError());

@@ -10,12 +10,17 @@ namespace {
 
 // SQLite's primary result codes, as Qt's driver reports them in nativeErrorCode().
 enum SqliteCode {
+  kError = 1,
   kPerm = 3,
   kReadOnly = 8,
   kCorrupt = 11,
   kFull = 13,
   kCantOpen = 14,
+  kTooBig = 18,
+  kConstraint = 19,
+  kMismatch = 20,
   kAuth = 23,
+  kRange = 25,
   kNotADatabase = 26,
 };
 
@@ -69,6 +74,19 @@ StoreError::StoreError(const QSqlError& error)
       cause_(CauseOf(error)),
       damage_(IsDamage(error)),
       code_(CodeOf(error)) {}
+
+bool StoreError::mayPass() const {
+  switch (code_) {
+    case kError:
+    case kTooBig:
+    case kConstraint:
+    case kMismatch:
+    case kRange:
+      return false;
+    default:
+      return true;
+  }
+}
 
 StoreError::StoreError(const QString& cause) : std::runtime_error(cause.toStdString()), cause_(cause) {}
 

@@ -22,6 +22,9 @@ public:
   bool damage() const { return damage_; }
   // SQLite's primary result code, -1 when none.
   int code() const { return code_; }
+  // Whether the same write may succeed later (a full disk, a busy or unwritable file), as opposed to a
+  // write refused for its own data, which never will.
+  bool mayPass() const;
 
 private:
   QString cause_;

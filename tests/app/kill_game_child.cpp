@@ -4,8 +4,12 @@
 //   start <last recorded> <last written> <resumed 0|1> <journal_mode> <synchronous> <state>
 //   step <last recorded> <last written> <state>
 // Usage: kill_game_child GAME_FILE SEED LOG
+// With PORTRIX_KILL_FILE_GONE set, a new game's file is away while "Hráme!" begins it (a USB stick pulled
+// after the game was opened) and back once the game is on disk.
+// SIGTERM, SIGHUP and SIGINT quit as the program does.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +19,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "app/quit_signals.h"
 #include "app/startup.h"
 #include "game/game.h"
 #include "journal/journal.h"
@@ -113,6 +118,7 @@ void Move(std::mt19937& random) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   kit::PrepareApplication();
+  app::QuitOnSignals();
   if (argc != 4) {
     std::fprintf(stderr, "usage: kill_game_child GAME_FILE SEED LOG\n");
     return 2;
@@ -138,9 +144,13 @@ int main(int argc, char** argv) {
     if (!entries) return 2;
     Main->Run(Command::OpenForScoring(gameFile, *entries));
     for (const char* name : {"Adam", "Beáta", "Cyril"}) Main->Run(Command::AddPlayer(QString::fromUtf8(name)));
+    const QString away = gameFile + QStringLiteral(".away");
+    const bool fileGone = qEnvironmentVariableIsSet("PORTRIX_KILL_FILE_GONE");
+    if (fileGone && !QFile::rename(gameFile, away)) return 2;
     Main->Run(Command::StartPlay());
     // The game begins whole on disk before any kill may come.
     if (!journal->WaitUntilWritten(30000)) return 2;
+    if (fileGone && !QFile::rename(away, gameFile)) return 2;
   }
   Write("start " + Marks() + ' ' + (resumed ? "1 " : "0 ") + journal->WriterPragma(QStringLiteral("journal_mode")).toLatin1() +
         ' ' + journal->WriterPragma(QStringLiteral("synchronous")).toLatin1() + ' ' + Dump() + '\n');
@@ -162,7 +172,7 @@ int main(int argc, char** argv) {
     moving = false;
   });
   steps.start();
-  const int result = QApplication::exec();
+  const int result = app::QuitRequested() ? 0 : QApplication::exec();
   app::Stop();
   return result;
 }

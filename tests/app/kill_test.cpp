@@ -1,7 +1,9 @@
 // The program killed (SIGKILL) at random moments of a scoring game and started again, over and over:
 // each time it comes back to the state after the last command its journal had confirmed as written, or
 // after a later one it had recorded, never before and never past, and its journal is kept in WAL mode with
-// synchronous FULL, so that what was confirmed survives a power cut as well.
+// synchronous FULL, so that what was confirmed survives a power cut as well. The same holds when the disk
+// fills up and frees up again mid-game, and when the game's file was away at "Hráme!"; a SIGTERM (a
+// logout) quits the program as its menu does, and every command recorded comes back.
 // PORTRIX_KILLS sets the number of kills (20 by default), PORTRIX_KILL_SEED the seed of the kills' times
 // and of the children's moves (from the clock by default; the summary line tells it).
 #include <QDir>
@@ -14,11 +16,14 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <random>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 #include "data/game_file.h"
 #include "kit/text.h"
@@ -103,12 +108,37 @@ protected:
 
   // Starts a child and waits for its start line; its log's lines once it was killed at a random moment.
   std::vector<Line> LiveAndKill(int run, unsigned seed, std::mt19937& random) {
+    const auto wait = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(random() % kLongestLifeMs)); };
+    const bool term = terms_;
+    const bool fill = fullDisk_;
+    return LiveAndEnd(run, seed, [&](QProcess& child) {
+      if (fill) {
+        // The disk fills up for a while; the kill may come before or after it frees up.
+        FillDataDisk();
+        wait();
+        if (random() % 2 == 0) {
+          FreeDataDisk();
+          wait();
+        }
+      } else {
+        wait();
+      }
+      if (term) {
+        child.terminate();
+      } else {
+        child.kill();
+      }
+    });
+  }
+
+  std::vector<Line> LiveAndEnd(int run, unsigned seed, const std::function<void(QProcess&)>& end) {
     const QString log = work_.filePath(QStringLiteral("log-%1").arg(run));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.filePath(QStringLiteral("settings")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (fileGone_) environment.insert(QStringLiteral("PORTRIX_KILL_FILE_GONE"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(work_.path());
     child.setStandardOutputFile(QProcess::nullDevice());
@@ -127,10 +157,15 @@ protected:
       child.waitForFinished(10000);
       return {};
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % kLongestLifeMs));
-    child.kill();
-    EXPECT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child ended before the kill: " << ChildErrors().toStdString();
+    end(child);
+    EXPECT_TRUE(child.waitForFinished(30000));
+    FreeDataDisk();
+    if (terms_) {
+      EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "a SIGTERM is a normal quit: " << ChildErrors().toStdString();
+      EXPECT_EQ(child.exitCode(), 0);
+    } else {
+      EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child ended before the kill: " << ChildErrors().toStdString();
+    }
     std::vector<Line> lines = ReadLog(log);
     QFile::remove(log);
     return lines;
@@ -141,13 +176,38 @@ protected:
     return errors.open(QIODevice::ReadOnly) ? QString::fromUtf8(errors.readAll().right(4000)) : QString();
   }
 
+  // The data folder on a small disk of its own, for the journal to fill; false when it cannot be had.
+  bool MountDataDisk() {
+    if (::geteuid() != 0) return false;
+    mounted_ = ::mount("tmpfs", QFile::encodeName(data_.path()).constData(), "tmpfs", 0, "size=8m") == 0;
+    return mounted_;
+  }
+  void FillDataDisk() {
+    QFile filler(data_.filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly)) return;
+    const QByteArray block(64 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  void FreeDataDisk() { QFile::remove(data_.filePath(QStringLiteral("filler"))); }
+
+  void TearDown() override {
+    if (mounted_) ::umount2(QFile::encodeName(data_.path()).constData(), MNT_DETACH);
+  }
+
+  // Kills (or ends) the children again and again and checks what each start brings back.
+  void KillOverAndOver(int kills);
+
   QTemporaryDir work_;
   QTemporaryDir data_;
   QString gameFile_;
+  bool terms_ = false;     // a SIGTERM instead of a SIGKILL
+  bool fullDisk_ = false;  // the journal's disk fills up while the child plays
+  bool fileGone_ = false;  // the game's file is away at "Hráme!"
+  bool mounted_ = false;
 };
 
-TEST_F(KillTest, EveryKillComesBackToAConfirmedState) {
-  const int kills = qEnvironmentVariableIsSet("PORTRIX_KILLS") ? qEnvironmentVariableIntValue("PORTRIX_KILLS") : 20;
+void KillTest::KillOverAndOver(int kills) {
   const unsigned seed = qEnvironmentVariableIsSet("PORTRIX_KILL_SEED")
                             ? unsigned(qEnvironmentVariableIntValue("PORTRIX_KILL_SEED"))
                             : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -179,6 +239,9 @@ TEST_F(KillTest, EveryKillComesBackToAConfirmedState) {
       }
       const qint64 back = start.recorded;
       EXPECT_GE(back, confirmed) << "a command confirmed as written was lost";
+      if (terms_) {
+        EXPECT_EQ(back, recorded) << "a SIGTERM lost what was queued";
+      }
       EXPECT_LE(back, recorded + 1) << "more came back than was recorded";
       if (const auto state = states.find(back); state != states.end()) {
         EXPECT_EQ(start.state.toStdString(), state->second.toStdString())
@@ -197,6 +260,26 @@ TEST_F(KillTest, EveryKillComesBackToAConfirmedState) {
             << " at the last command confirmed as written, " << afterConfirmed << " at a later one recorded, "
             << pastTheLog << " at the one recorded just before the kill; " << steps
             << " states logged; journal_mode wal, synchronous FULL; seed " << seed << std::endl;
+}
+
+TEST_F(KillTest, EveryKillComesBackToAConfirmedState) {
+  KillOverAndOver(qEnvironmentVariableIsSet("PORTRIX_KILLS") ? qEnvironmentVariableIntValue("PORTRIX_KILLS") : 20);
+}
+
+TEST_F(KillTest, KillsWhileTheDiskFillsAndFreesUp) {
+  if (!MountDataDisk()) GTEST_SKIP() << "a full disk needs a small tmpfs, which only root may mount";
+  fullDisk_ = true;
+  KillOverAndOver(6);
+}
+
+TEST_F(KillTest, KillsAfterTheGameFileWasAwayAtTheStart) {
+  fileGone_ = true;
+  KillOverAndOver(3);
+}
+
+TEST_F(KillTest, SigtermQuitsWithEveryCommandWritten) {
+  terms_ = true;
+  KillOverAndOver(4);
 }
 
 }  // namespace

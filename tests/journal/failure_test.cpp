@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,8 +13,10 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "journal/journal.h"
 #include "tests/journal/journal_fixture.h"
@@ -217,34 +220,115 @@ TEST(JournalFailure, ReadOnlyFolderWarnsOnceAtTheFirstGame) {
       QFile::setPermissions(dir.filePath(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A disk that fills up during play: one warning at the first failed write, nothing more, no crash.
-TEST(JournalFailure, FullDiskWarnsOnceAndPlayGoesOn) {
+// Fills the rest of a small disk with a file of its own; removing it makes room again.
+bool FillDisk(const QString& path) {
+  QFile filler(path);
+  if (!filler.open(QIODevice::WriteOnly)) return false;
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  return true;
+}
+
+// A disk that fills up during play: one warning, the commands wait in memory in order, and once there is
+// room again the journal catches up by itself (every few seconds) or at the next command; a second
+// filling warns again.
+TEST(JournalFailure, FullDiskWaitsAndCatchesUp) {
   if (::geteuid() != 0) GTEST_SKIP() << "a full disk needs a small tmpfs, which only root may mount";
   QTemporaryDir dir;
-  TmpfsMount mount(dir.path(), "size=256k");
+  TmpfsMount mount(dir.path(), "size=1m");
   if (!mount.mounted()) GTEST_SKIP() << "tmpfs could not be mounted";
   Journal journal(dir.filePath(QStringLiteral("Portrix/portrix.sqlite")));
   Warnings warnings(journal);
   ASSERT_EQ(journal.Open().availability, Availability::Kept);
   const qint64 id = journal.BeginGame(SmallGame());
-  ASSERT_NE(id, 0);
+  ASSERT_TRUE(journal.WaitUntilWritten(10000));
   journal::CommandRecord big = Command(QStringLiteral("guess"));
   big.arguments.insert(QStringLiteral("entry"), QString(3000, u'ž'));
+  const QString filler = dir.filePath(QStringLiteral("filler"));
+
   qint64 recorded = 0;
-  for (int i = 0; i < 400 && journal.Record(big) != 0; ++i) {
-    recorded = i + 1;
-    if (i % 10 == 0) journal.WaitUntilWritten(10000);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(FillDisk(filler));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(journal.Record(big), ++recorded) << "play goes on, every command queued";
+    EXPECT_FALSE(journal.WaitUntilWritten(500)) << "the disk took the commands";
+    EXPECT_FALSE(journal.Writing());
+    EXPECT_LT(journal.LastWritten().seq, recorded);
+    EXPECT_EQ(warnings.texts().size(), round) << "one warning for each time the disk filled";
+    ASSERT_TRUE(QFile::remove(filler));
+    // The first time nothing prompts it: the writer tries again by itself.
+    if (round == 2) {
+      ASSERT_EQ(journal.Record(big), ++recorded);
+    }
+    EXPECT_TRUE(journal.WaitUntilWritten(15000));
+    EXPECT_TRUE(journal.Writing());
+    EXPECT_EQ(journal.LastWritten(), (journal::Mark{id, recorded}));
   }
+  const std::optional<QList<journal::CommandRecord>> commands = journal.Commands(id);
+  ASSERT_TRUE(commands);
+  ASSERT_EQ(commands->size(), recorded);
+  for (qsizetype i = 0; i < commands->size(); ++i) EXPECT_EQ(commands->at(i).seq, i + 1);
+  EXPECT_EQ(warnings.texts(), QStringList(2, QStringLiteral("Priebeh hry sa nedá ukladať: Disk full.")));
+}
+
+// A game whose file was gone when it began is kept all the same: a text never stored as SQL NULL.
+TEST(JournalFailure, GameWithoutFileOrHashIsKept) {
+  QTemporaryDir dir;
+  Journal journal(dir.filePath(QStringLiteral("portrix.sqlite")));
+  Warnings warnings(journal);
+  ASSERT_EQ(journal.Open().availability, Availability::Kept);
+  journal::GameStart start = SmallGame();
+  start.fileSha256 = QByteArray();
+  start.gameFile = QString();
+  start.players = {};
+  const qint64 id = journal.BeginGame(start);
+  journal.Record(Command(QStringLiteral("uncover"), 4));
   ASSERT_TRUE(journal.WaitUntilWritten(10000));
-  EXPECT_LT(recorded, 400) << "the disk never filled";
-  EXPECT_FALSE(journal.Writing());
-  const journal::Mark written = journal.LastWritten();
-  EXPECT_EQ(written.game, id);
-  EXPECT_GT(written.seq, 0);
-  EXPECT_LE(written.seq, recorded);
-  EXPECT_EQ(journal.Record(big), 0);
-  EXPECT_EQ(journal.BeginGame(SmallGame()), 0);
-  EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("Priebeh hry sa nedá ukladať: Disk full.")});
+  EXPECT_TRUE(journal.Writing());
+  EXPECT_EQ(journal.LastWritten(), (journal::Mark{id, 1}));
+  EXPECT_TRUE(journal.Game(id));
+  EXPECT_TRUE(warnings.texts().isEmpty());
+}
+
+// Writes made together are kept together or not at all; a write refused for its own data is dropped
+// alone and the journal goes on.
+TEST(JournalFailure, WritesMadeTogetherFailTogether) {
+  QTemporaryDir dir;
+  Journal journal(dir.filePath(QStringLiteral("portrix.sqlite")));
+  Warnings warnings(journal);
+  ASSERT_EQ(journal.Open().availability, Availability::Kept);
+  qint64 doomed = 0;
+  journal.Together([&] {
+    doomed = journal.BeginGame(SmallGame());
+    journal.Record(Command(QStringLiteral("uncover"), 1));
+    // Standings of a game the file does not hold break a foreign key.
+    journal.StoreStandings(doomed + 100, {{QStringLiteral("Eva"), 3, 1}});
+  });
+  const qint64 next = journal.BeginGame(SmallGame());
+  journal.Record(Command(QStringLiteral("uncover"), 2));
+  ASSERT_TRUE(journal.WaitUntilWritten(10000));
+  EXPECT_FALSE(journal.Game(doomed)) << "half of what was written together";
+  EXPECT_EQ(journal.Commands(next)->size(), 1);
+  EXPECT_TRUE(journal.Writing());
+  EXPECT_EQ(warnings.texts().size(), 1);
+}
+
+// A lock still held by a program that is closing is waited for; one held longer is another instance.
+TEST(JournalFailure, LockOfAClosingProgramIsWaitedFor) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("portrix.sqlite"));
+  QLockFile closing(path + QStringLiteral(".lock"));
+  ASSERT_TRUE(closing.tryLock(0));
+  std::thread releases([&closing] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    closing.unlock();
+  });
+  {
+    Journal journal(path);
+    EXPECT_EQ(journal.Open().availability, Availability::Kept);
+  }
+  releases.join();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A game replayed from its journal is the game that was played: the same state, the same undo history,
 // whatever the random generator would draw now; a journal that does not replay is refused.
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ public:
     });
     id_ = journal_.BeginGame(journal_test::SmallGame());
     QObject::connect(&live_, &game::Game::Completed, [this](const Command& command) {
-      if (journal::Journaled(command)) journal_.Record(journal::Encode(command));
+      if (!journal::Journaled(command)) return;
+      CommandRecord record = journal::Encode(command);
+      record.effect = journal::EffectOf(live_.Now());
+      journal_.Record(record);
     });
   }
   void Run(const Command& command) {
@@ -152,6 +156,12 @@ TEST(JournalReplay, ReplayedGameIsThePlayedGame) {
     EXPECT_EQ(result.commands, recorded.size());
     EXPECT_TRUE(replayed.Now() == played.Expected());
 
+    // Records of a journal written before each kept its effect replay the same.
+    QList<CommandRecord> older = recorded;
+    for (CommandRecord& record : older) record.effect = {};
+    const std::optional<game::State> fromOlder = journal::ReplayedState(older);
+    EXPECT_TRUE(fromOlder && *fromOlder == replayed.Now());
+
     // The undo history came back with it: a step back lands where the live game's does.
     if (played.live_.Now().canUndo) {
       played.Run(Command::Undo());
@@ -171,6 +181,7 @@ TEST(JournalReplay, JournalThatDoesNotReplayIsRefused) {
   const QList<CommandRecord> recorded = played.Recorded();
   ASSERT_EQ(recorded.size(), 4);
   ASSERT_TRUE(journal::ReplayedState(recorded));
+  ASSERT_EQ(recorded[3].effect, (QJsonObject{{"scores", QJsonArray{-1}}, {"turn", 0}}));
 
   struct Case {
     const char* name;
@@ -185,6 +196,10 @@ TEST(JournalReplay, JournalThatDoesNotReplayIsRefused) {
       {"a drawn entry the game does not hold", [](QList<CommandRecord>& c) { c[2].drawn = QStringLiteral("Zuzana (jpg)"); }},
       {"an entry drawn ahead that the game does not hold",
        [](QList<CommandRecord>& c) { c[2].arguments.insert(QStringLiteral("ahead"), QStringLiteral("Zuzana (jpg)")); }},
+      {"a tile that left another score than recorded",
+       [](QList<CommandRecord>& c) { c[3].effect.insert(QStringLiteral("scores"), QJsonArray{-2}); }},
+      {"a command that left another player on turn",
+       [](QList<CommandRecord>& c) { c[3].effect.insert(QStringLiteral("turn"), 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,9 @@
 // The journal keeps games, their commands, draws and seats, reads them back across restarts, and writes
 // on its own thread durably and without being asked.
 #include <QDir>
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +13,7 @@
 
 #include "journal/command_codec.h"
 #include "journal/journal.h"
+#include "journal/schema.h"
 #include "tests/journal/journal_fixture.h"
 
 namespace {
@@ -195,7 +199,7 @@ TEST(JournalStorage, WriterConnectionIsDurable) {
   ASSERT_EQ(opening.availability, Availability::Kept) << opening.cause.toStdString();
   EXPECT_EQ(journal.WriterPragma(QStringLiteral("journal_mode")), QStringLiteral("wal"));
   EXPECT_EQ(journal.WriterPragma(QStringLiteral("synchronous")), QStringLiteral("2"));  // FULL
-  EXPECT_EQ(QueryValue(DatabaseIn(dir), QStringLiteral("PRAGMA user_version")).toInt(), 1);
+  EXPECT_EQ(QueryValue(DatabaseIn(dir), QStringLiteral("PRAGMA user_version")).toInt(), journal::kSchemaVersion);
 }
 
 // A command is committed by the writer by itself, seen by another connection, and confirmed.
@@ -259,6 +263,37 @@ TEST(JournalStorage, NextProgramWritesAfterTheFirstEnds) {
   { Journal first(DatabaseIn(dir)); ASSERT_EQ(first.Open().availability, Availability::Kept); }
   Journal next(DatabaseIn(dir));
   EXPECT_EQ(next.Open().availability, Availability::Kept);
+}
+
+// A journal written by the program before each command kept its effect opens, migrates in place and
+// keeps its games; new commands keep their effect.
+TEST(JournalStorage, Version1JournalIsMigrated) {
+  QTemporaryDir dir;
+  const QString path = DatabaseIn(dir);
+  journal_test::PlayGames(path, 1, 5);
+  {
+    const QString name = QStringLiteral("downgrade");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(path);
+      ASSERT_TRUE(db.open());
+      for (const char* statement : {"ALTER TABLE commands DROP COLUMN effect", "PRAGMA user_version = 1"})
+        ASSERT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(statement))) << statement;
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  Journal journal(path);
+  ASSERT_EQ(journal.Open().availability, Availability::Kept);
+  EXPECT_EQ(QueryValue(path, QStringLiteral("PRAGMA user_version")).toInt(), journal::kSchemaVersion);
+  const std::optional<QList<journal::CommandRecord>> old = journal.Commands(1);
+  ASSERT_TRUE(old);
+  ASSERT_EQ(old->size(), 5);
+  EXPECT_TRUE(old->last().effect.isEmpty());
+  journal::CommandRecord next = Command(QStringLiteral("uncover"), 7);
+  next.effect = QJsonObject{{QStringLiteral("scores"), QJsonArray{-3, 0}}, {QStringLiteral("turn"), 1}};
+  journal.ContinueGame(1, 5);
+  EXPECT_EQ(journal.Record(next), 6);
+  EXPECT_EQ(journal.Commands(1)->last().effect, next.effect);
 }
 
 }  // namespace
