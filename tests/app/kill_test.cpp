@@ -215,6 +215,7 @@ void KillTest::KillOverAndOver(int kills) {
   std::mt19937 random(seed);
   int atConfirmed = 0, afterConfirmed = 0, pastTheLog = 0;
   qint64 steps = 0;
+  qint64 longestLag = 0;  // commands recorded and not yet written, at most
   std::vector<Line> before;
   for (int run = 0; run <= kills; ++run) {
     const std::vector<Line> lines = LiveAndKill(run, random(), random);
@@ -224,6 +225,7 @@ void KillTest::KillOverAndOver(int kills) {
     EXPECT_EQ(start.journalMode, "wal");
     EXPECT_EQ(start.synchronous, "2") << "synchronous=FULL";
     steps += qint64(lines.size()) - 1;
+    for (const Line& line : lines) longestLag = std::max(longestLag, line.recorded - line.written);
     if (run > 0) {
       SCOPED_TRACE("start " + std::to_string(run));
       ASSERT_TRUE(start.resumed) << "the game killed was not brought back";
@@ -255,6 +257,9 @@ void KillTest::KillOverAndOver(int kills) {
     before = lines;
   }
   ASSERT_GT(steps, kills) << "the children hardly played";
+  if (fullDisk_) {
+    EXPECT_GT(longestLag, 10) << "the disk never held the journal back";
+  }
   if (::testing::Test::HasFailure()) return;
   std::cout << "kill-test: " << kills << " kills, each came back right: " << atConfirmed
             << " at the last command confirmed as written, " << afterConfirmed << " at a later one recorded, "
