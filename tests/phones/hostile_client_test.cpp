@@ -431,12 +431,12 @@ TEST_F(PhonesTest, TheJoinTableForgetsWhatNoLongerCounts) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return refused.Received().contains("joined"); }, 5000));
 }
 
-// Phones turned off while a WebSocket opened a moment ago still has its close to send to a client
-// that reads nothing: the socket outlives the server's listening side past the request deadline,
-// which must then run nothing of what is gone (AddressSanitizer watches).
+// Phones turned off while the client of a WebSocket opened a moment ago reads nothing: the close waits
+// behind unread pongs, so the socket outlives the gate past the request deadline that the gate set,
+// and nothing of the gate may run then (AddressSanitizer watches). A head still coming goes with it.
 TEST_F(PhonesTest, TurningOffWithAFreshConnectionLeavesNothingRunning) {
   phones::Limits limits;
-  limits.requestMs = 2000;
+  limits.requestMs = 3000;  // after the flood, before the close's grace of 2 s is over
   limits.messagesPerSecond = 1 << 30;
   limits.maxPendingWriteBytes = 64 << 20;
   Restart(limits);
@@ -446,14 +446,16 @@ TEST_F(PhonesTest, TurningOffWithAFreshConnectionLeavesNothingRunning) {
   fresh.StopReading();
   // Pongs pile up unread on the server's side, so its close frame waits behind them.
   const QByteArray pings = RawClient::Frame(9, QByteArray(125, 'p')).repeated(100);
-  fresh.Flood([&] { return pings; }, 4 << 20, 1000);
+  fresh.Flood([&] { return pings; }, 64 << 20, 2000);
   RawClient slow(port_, Source(2));
   ASSERT_TRUE(slow.WaitConnected());
   slow.Write("GET / HTTP/1.1\r\n");
   server_->Stop();
-  EXPECT_TRUE(fresh.WaitClosed(limits.requestMs + 3000));
   EXPECT_TRUE(slow.WaitClosed(1000));
-  QTest::qWait(500);
+  // Past the deadline, while the close still waits behind the pongs.
+  QTest::qWait(limits.requestMs);
+  fresh.socket_.setReadBufferSize(0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.Received().isEmpty() && !fresh.Connected(); }, 5000));
   port_ = server_->Start(QHostAddress::LocalHost, 0, 0);
   ASSERT_NE(port_, 0);
   EXPECT_TRUE(Joined("Jano")->Open());
