@@ -54,7 +54,8 @@ Room::Room(game::Game* game, QObject* parent, int maxSeats) : QObject(parent), g
 Room::~Room() = default;
 
 void Room::SetCode(const QString& code) {
-  if (code.size() == 4 && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) code_ = code;
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  if (code.size() == 4 && std::all_of(code.begin(), code.end(), digit)) code_ = code;
 }
 
 const Seat* Room::Find(const QString& token) const {

@@ -264,7 +264,8 @@ bool Server::JoinAllowed(const QString& address) {
   Attempts& attempts = joins_[address];
   if (now < attempts.blockedUntil) return false;
   auto& times = attempts.times;
-  times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](qint64 t) { return now - t < limits_.joinWindowMs; }));
+  const auto counts = [&](qint64 t) { return now - t < limits_.joinWindowMs; };
+  times.erase(times.begin(), std::find_if(times.begin(), times.end(), counts));
   times.push_back(now);
   if (int(times.size()) <= limits_.joinsPerMinute) return true;
   attempts.blockedUntil = now + limits_.joinWindowMs;
@@ -276,7 +277,8 @@ void Server::PruneJoins() {
   const qint64 now = Now();
   joins_.removeIf([&](const auto& item) {
     const Attempts& attempts = item.value();
-    return now >= attempts.blockedUntil && (attempts.times.empty() || now - attempts.times.back() >= limits_.joinWindowMs);
+    const bool counting = !attempts.times.empty() && now - attempts.times.back() < limits_.joinWindowMs;
+    return now >= attempts.blockedUntil && !counting;
   });
 }
 

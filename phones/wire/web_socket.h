@@ -2,7 +2,8 @@
 // The server's side of one WebSocket, framed here rather than by QtWebSockets, which answers every
 // ping and takes unmasked frames from a client: every frame passes the frame reader's checks; pings,
 // pongs and empty fragments are told to the owner so that they count as messages; and a client that
-// leaves more than the limit unread is closed. Disconnected is always emitted later, from the event loop, never inside a call.
+// leaves more than the limit unread is closed. Disconnected is always emitted later, from the event
+// loop, never inside a call.
 #include <QHostAddress>
 #include <QObject>
 

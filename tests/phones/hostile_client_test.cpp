@@ -2,7 +2,9 @@
 // 127.0.0.0/8: slow and endless requests, a crowd of slow connections, idle WebSockets beside a phone
 // that takes its seat back, a ping flood that reads nothing, an unmasked frame, and names that look
 // like a player's. After each, the page loads, a phone joins and plays, the heap holds no more than an
-// eighth of what the attacker sent, and every descriptor is back.
+// eighth of what the attacker sent, and every descriptor is back. Then, each on its own: pongs and empty
+// fragments sent as fast as messages, join guesses from many addresses, and phones turned off while a
+// fresh client reads nothing.
 #include <QDir>
 #include <QRandomGenerator>
 #include <QJsonObject>

@@ -271,7 +271,8 @@ protected:
     EXPECT_EQ(Mobily->Room->Code(), code);
     EXPECT_TRUE(Mobily->MobilyZapnut->isChecked());
     EXPECT_EQ(Mobily->MobilyKod->text(), code);
-    EXPECT_TRUE(Mobily->MobilyAdresa->text().endsWith(QStringLiteral(":%1/").arg(port))) << Mobily->MobilyAdresa->text().toStdString();
+    const QString address = Mobily->MobilyAdresa->text();
+    EXPECT_TRUE(address.endsWith(QStringLiteral(":%1/").arg(port))) << address.toStdString();
   }
 };
 
