@@ -39,31 +39,33 @@ GameRecording* Recording = nullptr;
 // "Výsledky hier", made when first asked for.
 TVysledky* Results = nullptr;
 
-// The last game of the photo folder that is still open, offered before anything else.
-void OfferUnfinishedGame() {
+// The last game of the photo folder that is still open, offered before anything else; true when it was
+// brought back.
+bool OfferUnfinishedGame() {
   const journal::Offer offer = journal::OfferAtStart(*Journal, kit::ToQ(PhotoFolder));
   switch (offer.kind) {
     case journal::Offer::Kind::None:
-      return;
+      return false;
     case journal::Offer::Kind::CannotContinue:
       // Told once: the game cannot go on, so it is not offered again.
       kit::ShowMessage(offer.text);
       Journal->Finish(offer.game.id, journal::Outcome::Left);
-      return;
+      return false;
     case journal::Offer::Kind::Ask:
       if (!kit::AskYesNo(offer.text)) {
         // A logout while the question was up is no answer: the game stays offered.
         if (QuitRequested()) return;
         Journal->Finish(offer.game.id, journal::Outcome::Left);
-        return;
+        return false;
       }
       if (const journal::Replayed replayed = Recording->Continue(offer); !replayed.ok) {
         kit::ShowMessage(journal::CannotContinueText(offer.game));
-        return;
+        return false;
       }
       Main->ShowBroughtBack();
-      return;
+      return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -126,11 +128,17 @@ void Start(const QStringList& arguments) {
   Main->showMaximized();
   if (!opening.notice.isEmpty()) kit::ShowMessage(opening.notice);
   // A game given on the command line is opened without a question: the unfinished one waits.
+  bool broughtBack = false;
   if (line.file.isEmpty()) {
-    kit::Guard(OfferUnfinishedGame);
+    kit::Guard([&broughtBack] { broughtBack = OfferUnfinishedGame(); });
   } else {
     kit::Guard([&line] { Main->OpenGiven(line.file); });
   }
+  // The phones of a game brought back find it again by themselves; a game begun now starts without them.
+  kit::Guard([broughtBack] {
+    if (broughtBack) Mobily->TurnOnAgain();
+    else Mobily->StartOff();
+  });
 }
 
 void Stop() {

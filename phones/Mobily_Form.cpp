@@ -12,6 +12,7 @@
 #include "kit/events.h"
 #include "kit/guard.h"
 #include "kit/message_box.h"
+#include "kit/settings.h"
 #include "phones/addresses.h"
 #include "phones/qr.h"
 #include "phones/room.h"
@@ -24,6 +25,15 @@ namespace {
 constexpr quint16 kFirstPort = 8470;
 constexpr quint16 kLastPort = 8479;
 constexpr int kQrSize = 240;  // a phone reads it from across a classroom
+const QString kOnKey = QStringLiteral("Mobily/Zapnute");
+const QString kPortKey = QStringLiteral("Mobily/Port");
+const QString kCodeKey = QStringLiteral("Mobily/Kod");
+
+// On disk at once: what a crash leaves behind is what brings the phones back.
+void KeepOn(bool on) {
+  kit::Settings().setValue(kOnKey, on);
+  kit::Settings().sync();
+}
 
 template <class Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -54,10 +64,9 @@ TMobily::TMobily(game::Game* game) {
   MobilyQR->setMinimumSize(kQrSize, kQrSize);
   MobilyQR->setAlignment(Qt::AlignCenter);
   MobilyQR->setAccessibleName(QStringLiteral("QR kód adresy hry"));
-  MobilyKod = Named(new QLabel(Room->Code(), this), "MobilyKod");
+  MobilyKod = Named(new QLabel(this), "MobilyKod");
   MobilyKod->setFont(kit::MakeFont(QStringLiteral("Bookman Old Style"), 56, true));
   MobilyKod->setAlignment(Qt::AlignCenter);
-  MobilyKod->setAccessibleName(QStringLiteral("Kód miestnosti ") + Room->Code());
   MobilyZoznam = Named(new QListWidget(this), "MobilyZoznam");
   MobilyOdpojit = Named(new QPushButton(QStringLiteral("Odpojiť"), this), "MobilyOdpojit");
   MobilyOdpojit->setEnabled(false);
@@ -93,36 +102,61 @@ TMobily::TMobily(game::Game* game) {
 TMobily::~TMobily() { Server->Stop(); }
 
 void TMobily::ShowWindow() {
-  const QString chosen = MobilyAdresy->currentText();
-  const QStringList addresses = phones::RoomAddresses();
-  {
-    const QSignalBlocker quiet(MobilyAdresy);
-    MobilyAdresy->clear();
-    MobilyAdresy->addItems(addresses);
-    if (addresses.contains(chosen)) MobilyAdresy->setCurrentText(chosen);
-  }
+  FindAddresses();
   ShowAddress();
   show();
   raise();
   activateWindow();
 }
 
+void TMobily::FindAddresses() {
+  const QString chosen = MobilyAdresy->currentText();
+  const QStringList addresses = phones::RoomAddresses();
+  const QSignalBlocker quiet(MobilyAdresy);
+  MobilyAdresy->clear();
+  MobilyAdresy->addItems(addresses);
+  if (addresses.contains(chosen)) MobilyAdresy->setCurrentText(chosen);
+}
+
 void TMobily::MobilyZapnutClick() {
-  if (MobilyZapnut->isChecked()) {
-    // Every IPv4 address, loopback included; the address shown is only the one phones are told.
-    if (Server->Start(QHostAddress::AnyIPv4, kFirstPort, kLastPort) == 0) {
-      MobilyZapnut->setChecked(false);
-      ShowAddress();
-      kit::ShowError(QStringLiteral("Porty %1 až %2 sú obsadené inými programami.").arg(kFirstPort).arg(kLastPort));
-      return;
-    }
-  } else {
-    Server->Stop();
-  }
+  if (MobilyZapnut->isChecked()) return TurnOn(0);
+  Server->Stop();
+  KeepOn(false);
   ShowAddress();
 }
 
+void TMobily::TurnOn(quint16 port) {
+  // Every IPv4 address, loopback included; the address shown is only the one phones are told.
+  if ((port == 0 || Server->Start(QHostAddress::AnyIPv4, port, port) == 0) &&
+      Server->Start(QHostAddress::AnyIPv4, kFirstPort, kLastPort) == 0) {
+    MobilyZapnut->setChecked(false);
+    ShowAddress();
+    kit::ShowError(QStringLiteral("Porty %1 až %2 sú obsadené inými programami.").arg(kFirstPort).arg(kLastPort));
+    return;
+  }
+  MobilyZapnut->setChecked(true);
+  // Kept until the phones are turned off, a normal close included: the game may be brought back.
+  kit::Settings().setValue(kPortKey, Server->Port());
+  kit::Settings().setValue(kCodeKey, Room->Code());
+  KeepOn(true);
+  ShowAddress();
+}
+
+void TMobily::TurnOnAgain() {
+  if (!kit::Settings().value(kOnKey, false).toBool()) return;
+  Room->SetCode(kit::Settings().value(kCodeKey).toString());
+  FindAddresses();
+  const uint port = kit::Settings().value(kPortKey).toUInt();
+  TurnOn(port <= 65535 ? quint16(port) : 0);
+}
+
+void TMobily::StartOff() {
+  if (kit::Settings().value(kOnKey, false).toBool()) KeepOn(false);
+}
+
 void TMobily::ShowAddress() {
+  MobilyKod->setText(Room->Code());
+  MobilyKod->setAccessibleName(QStringLiteral("Kód miestnosti ") + Room->Code());
   const bool network = MobilyAdresy->count() > 0;
   MobilyAdresy->setVisible(MobilyAdresy->count() > 1);
   // Turning off stays possible when the network went away while the server listened.

@@ -1,6 +1,7 @@
 #pragma once
 // The window "Hráči s mobilmi": turns the phones' server on and off, shows the address and its QR code
-// with the room code, and lists the joined phones.
+// with the room code, and lists the joined phones. Whether the phones are on, their port and the room
+// code are kept in the settings ("Mobily/..."), so that a game brought back finds its phones again.
 #include <QWidget>
 
 class QCheckBox;
@@ -41,7 +42,16 @@ public:
   void MobilyZapnutClick();
   void MobilyOdpojitClick();
 
+  // At start, for a game brought back: if the phones were on while it was played, turns them on again
+  // with the same room code and, when it is free, on the same port, so that every phone finds its seat.
+  void TurnOnAgain();
+  // At any other start: the phones are off in this run, whatever the last one left on.
+  void StartOff();
+
 private:
+  // Starts the server, at the port given first when it is free; says so when no port was free.
+  void TurnOn(quint16 port);
+  void FindAddresses();
   void ShowAddress();
   void ShowSeats();
 };

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 
 #include "game/game.h"
 #include "game/standings.h"
@@ -51,6 +52,11 @@ Room::Room(game::Game* game, QObject* parent, int maxSeats) : QObject(parent), g
 }
 
 Room::~Room() = default;
+
+void Room::SetCode(const QString& code) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  if (code.size() == 4 && std::all_of(code.begin(), code.end(), digit)) code_ = code;
+}
 
 const Seat* Room::Find(const QString& token) const {
   for (const Seat& seat : seats_)

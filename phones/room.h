@@ -35,6 +35,9 @@ public:
   ~Room() override;
 
   QString Code() const { return code_; }
+  // The code of an earlier run, so that its phones find the room again; anything but four digits is
+  // ignored. Before any phone joins.
+  void SetCode(const QString& code);
   const QList<Seat>& Seats() const { return seats_; }
   const Seat* Find(const QString& token) const;
   // Tokens of the seats in the order their players pressed the buzzer on this picture.

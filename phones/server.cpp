@@ -181,7 +181,9 @@ void Server::Upgrade(QTcpSocket* socket, const RequestHead& head) {
     Drop(webSocket);
   });
   connect(webSocket, &WebSocket::PingReceived, this, [this, webSocket] { Counted(webSocket); });
+  connect(webSocket, &WebSocket::EmptyFragmentReceived, this, [this, webSocket] { Counted(webSocket); });
   connect(webSocket, &WebSocket::PongReceived, this, [this, webSocket] {
+    if (!Counted(webSocket)) return;
     if (Connection* connection = Find(webSocket)) room_->Seen(connection->token);
   });
   connect(webSocket, &WebSocket::Disconnected, this, [this, webSocket] { Drop(webSocket); });
@@ -262,12 +264,22 @@ bool Server::JoinAllowed(const QString& address) {
   Attempts& attempts = joins_[address];
   if (now < attempts.blockedUntil) return false;
   auto& times = attempts.times;
-  times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](qint64 t) { return now - t < 60000; }));
+  const auto counts = [&](qint64 t) { return now - t < limits_.joinWindowMs; };
+  times.erase(times.begin(), std::find_if(times.begin(), times.end(), counts));
   times.push_back(now);
   if (int(times.size()) <= limits_.joinsPerMinute) return true;
-  attempts.blockedUntil = now + 60000;
+  attempts.blockedUntil = now + limits_.joinWindowMs;
   times.clear();
   return false;
+}
+
+void Server::PruneJoins() {
+  const qint64 now = Now();
+  joins_.removeIf([&](const auto& item) {
+    const Attempts& attempts = item.value();
+    const bool counting = !attempts.times.empty() && now - attempts.times.back() < limits_.joinWindowMs;
+    return now >= attempts.blockedUntil && !counting;
+  });
 }
 
 void Server::Join(Connection& connection, const QJsonObject& message) {
@@ -345,6 +357,7 @@ void Server::SeatFreed(const QString& token) {
 void Server::Ping() {
   for (Connection& connection : connections_) connection.socket->Ping();
   room_->MarkAway(limits_.awayMs);
+  PruneJoins();
 }
 
 }  // namespace phones

@@ -42,6 +42,8 @@ public:
   int Connections() const { return int(connections_.size()); }
   // Every connection the gate holds, of any kind.
   int AllConnections() const;
+  // The addresses whose join attempts are remembered.
+  int JoinAddresses() const { return int(joins_.size()); }
 
   // Answers one HTTP request: the page's files for GET, nothing else.
   void Respond(const QHttpServerRequest& request, QTcpSocket* socket);
@@ -57,13 +59,15 @@ private:
   // A WebSocket upgrade may go ahead with the page's path and an Origin of this server's own address.
   void Upgrade(QTcpSocket* socket, const RequestHead& head);
   bool OriginAllowed(const QString& origin) const;
-  // Counts a message or ping against the limit; false when it closed the connection.
+  // Counts a message, ping, pong or empty fragment against the limit; false when it closed the connection.
   bool Counted(WebSocket* socket);
   void SetToken(Connection& connection, const QString& token);
   void Received(WebSocket* socket, const QString& text);
   void Join(Connection& connection, const QJsonObject& message);
   void Resume(Connection& connection, const QJsonObject& message);
   bool JoinAllowed(const QString& address);
+  // Forgets the addresses whose attempts no longer count and which are not refused.
+  void PruneJoins();
   void SendState(Connection& connection, const QByteArray& game = {});
   void SendStateToSeat(const QString& token);
   void Broadcast();

@@ -8,10 +8,14 @@ namespace results {
 
 namespace {
 
-// The characters that make a spreadsheet read a cell as a formula (tab and carriage return as well, as
-// some spreadsheets skip them before looking).
+// The characters that make a spreadsheet read a cell as a formula, their full-width forms included,
+// where blanks before them are skipped, as some spreadsheets do before looking; a leading tab or
+// carriage return is guarded whatever follows.
 bool StartsFormula(const QString& text) {
-  return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+  if (text.startsWith(u'\t') || text.startsWith(u'\r')) return true;
+  for (const QChar c : text)
+    if (!c.isSpace()) return QStringView(u"=+-@\uFF1D\uFF0B\uFF0D\uFF20").contains(c);
+  return false;
 }
 
 QByteArray TextCell(const QString& text) {

@@ -34,7 +34,10 @@ int ConnectionGate::CountFrom(const QHostAddress& address) const {
 }
 
 void ConnectionGate::SetWebSocket(QTcpSocket* socket) {
-  if (Entry* entry = Find(socket)) entry->stage = Stage::WebSocket;
+  if (Entry* entry = Find(socket)) {
+    entry->stage = Stage::WebSocket;
+    entry->deadline->stop();
+  }
 }
 
 void ConnectionGate::SetJoined(QTcpSocket* socket, bool joined) {
@@ -64,13 +67,16 @@ void ConnectionGate::incomingConnection(qintptr handle) {
     return;
   }
   QObject* key = socket;
-  entries_.push_back(Entry{key, socket, address});
+  auto* deadline = new QTimer(this);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, this, [this, key] { Expire(key); });
+  deadline->start(limits_.requestMs);
+  entries_.push_back(Entry{key, socket, address, deadline});
   // Nothing unread beyond a whole head is ever kept, here or, later, in the HTTP server's copy.
   socket->setReadBufferSize(limits_.maxRequestBytes);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadHead(socket); });
   connect(socket, &QTcpSocket::disconnected, this, [this, key] { Gone(key); });
   connect(socket, &QObject::destroyed, this, [this, key] { Forget(key); });
-  QTimer::singleShot(limits_.requestMs, socket, [this, key] { Expire(key); });
   if (socket->bytesAvailable() > 0) ReadHead(socket);
 }
 
@@ -127,6 +133,11 @@ void ConnectionGate::Gone(QObject* key) {
 }
 
 void ConnectionGate::Forget(const QObject* key) {
+  if (Entry* entry = Find(key)) {
+    // Forgetting may happen inside the timer's own timeout.
+    entry->deadline->stop();
+    entry->deadline->deleteLater();
+  }
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; }),
                  entries_.end());
 }

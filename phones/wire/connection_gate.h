@@ -12,6 +12,7 @@
 #include "phones/wire/limits.h"
 
 class QTcpSocket;
+class QTimer;
 
 namespace phones {
 
@@ -44,6 +45,7 @@ private:
     QObject* key;  // the socket as it was made, to be recognised even while it is being destroyed
     QTcpSocket* socket;
     QHostAddress address;
+    QTimer* deadline;  // the gate's, not the socket's: a socket taken over may outlive the gate
     Stage stage = Stage::Head;
     bool joined = false;
   };

@@ -59,6 +59,8 @@ bool FrameReader::HeaderRead() {
     length_ = 0;
     for (qsizetype i = 2; i < headerSize_ - 4; ++i) length_ = (length_ << 8) | byte(i);
     if (length_ >> 63) return fault_ = kProtocolError, false;
+    // RFC 6455, 5.2: a length is written in the fewest bytes that hold it.
+    if (length_ < (length == 126 ? 126u : 65536u)) return fault_ = kProtocolError, false;
   }
   for (int i = 0; i < 4; ++i) mask_[i] = byte(headerSize_ - 4 + i);
   // The size is known before any of the payload is kept.
@@ -90,7 +92,7 @@ bool FrameReader::FrameDone(const std::function<bool(const Event&)>& take) {
     take(Event{Kind::Close, {}, payload.size() >= 2 ? payload.sliced(2) : QByteArray(), code});
     return false;
   }
-  if (!fin_) return true;
+  if (!fin_) return opcode_ == 0 && length_ == 0 ? take(Event{Kind::EmptyFragment, {}, {}, 0}) : true;
   const int opcode = std::exchange(messageOpcode_, 0);
   const QByteArray message = std::exchange(message_, {});
   if (opcode == 2) return take(Event{Kind::Binary, {}, message, 0});

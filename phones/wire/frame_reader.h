@@ -11,7 +11,9 @@ namespace phones {
 
 class FrameReader {
 public:
-  enum class Kind { Text, Binary, Ping, Pong, Close, Fault };
+  // EmptyFragment: a continuation frame that carries nothing and does not end its message, which
+  // costs the reader nothing but may come without end.
+  enum class Kind { Text, Binary, Ping, Pong, EmptyFragment, Close, Fault };
   struct Event {
     Kind kind;
     QString text;        // Text: the message

@@ -5,8 +5,9 @@ namespace phones {
 
 struct Limits {
   int maxMessageBytes = 4096;
-  int messagesPerSecond = 20;  // messages and pings; more in one second closes the connection
+  int messagesPerSecond = 20;  // messages, pings, pongs, empty fragments; more in one second closes
   int joinsPerMinute = 8;      // per address; more refuses joining for a minute
+  int joinWindowMs = 60000;    // that minute: how long attempts count and a refusal lasts
   int maxConnections = 128;    // of any kind; a new one beyond closes the oldest without a seat
   int maxPerAddress = 16;      // connections from one address; more are refused
   int maxRequestBytes = 8192;  // request line and headers

@@ -115,6 +115,9 @@ bool WebSocket::Take(const FrameReader::Event& event) {
     case FrameReader::Kind::Pong:
       emit PongReceived();
       break;
+    case FrameReader::Kind::EmptyFragment:
+      emit EmptyFragmentReceived();
+      break;
     case FrameReader::Kind::Close:
       // The client's code goes back, as RFC 6455 asks; "no code" is not one to send.
       Close(event.code == 1005 ? 1000 : event.code);

@@ -1,8 +1,9 @@
 #pragma once
 // The server's side of one WebSocket, framed here rather than by QtWebSockets, which answers every
-// ping and takes unmasked frames from a client: every frame passes the frame reader's checks, pings
-// are told to the owner so that they count as messages, and a client that leaves more than the limit
-// unread is closed. Disconnected is always emitted later, from the event loop, never inside a call.
+// ping and takes unmasked frames from a client: every frame passes the frame reader's checks; pings,
+// pongs and empty fragments are told to the owner so that they count as messages; and a client that
+// leaves more than the limit unread is closed. Disconnected is always emitted later, from the event
+// loop, never inside a call.
 #include <QHostAddress>
 #include <QObject>
 
@@ -41,6 +42,7 @@ signals:
   void BinaryReceived();
   void PingReceived();
   void PongReceived();
+  void EmptyFragmentReceived();
   void Disconnected();
 
 private:

@@ -20,6 +20,15 @@ QByteArray Frame(int first, const QByteArray& payload) {
   return frame;
 }
 
+// The header of a frame whose length is written in the 16-bit (2 bytes) or the 64-bit (8 bytes) form,
+// masked; the header alone decides.
+QByteArray LongHeader(int first, quint64 length, int lengthBytes) {
+  QByteArray header;
+  header.append(char(first)).append(char(0x80 | (lengthBytes == 2 ? 126 : 127)));
+  for (int shift = 8 * (lengthBytes - 1); shift >= 0; shift -= 8) header.append(char((length >> shift) & 0xff));
+  return header + QByteArray("\x12\x34\x56\x78", 4);
+}
+
 std::vector<std::pair<Kind, QString>> Read(const QByteArray& stream, qsizetype piece) {
   FrameReader reader(16);
   std::vector<std::pair<Kind, QString>> events;
@@ -57,6 +66,17 @@ TEST(FrameReader, ReadsMessagesAndRefusesWhatBreaksTheProtocol) {
        {{Kind::Fault, "1009"}}},
       {"not UTF-8", Frame(0x81, "\xc3\x28"), {{Kind::Fault, "1007"}}},
       {"UTF-8 split between fragments", Frame(0x01, "\xc3") + Frame(0x80, "\xa1"), {{Kind::Text, "á"}}},
+      // Empty continuations cost the reader nothing, so each is told: the server counts them.
+      {"empty continuations", Frame(0x01, "a") + Frame(0x00, "") + Frame(0x00, "") + Frame(0x80, ""),
+       {{Kind::EmptyFragment, ""}, {Kind::EmptyFragment, ""}, {Kind::Text, "a"}}},
+      // A length in more bytes than it needs is refused; the shortest form passes on to the size limit.
+      {"5 in the 16-bit form", LongHeader(0x81, 5, 2) + "hello", {{Kind::Fault, "1002"}}},
+      {"125 in the 16-bit form", LongHeader(0x81, 125, 2), {{Kind::Fault, "1002"}}},
+      {"126 in the 16-bit form", LongHeader(0x81, 126, 2), {{Kind::Fault, "1009"}}},
+      {"5 in the 64-bit form", LongHeader(0x81, 5, 8) + "hello", {{Kind::Fault, "1002"}}},
+      {"65535 in the 64-bit form", LongHeader(0x81, 65535, 8), {{Kind::Fault, "1002"}}},
+      {"65536 in the 64-bit form", LongHeader(0x81, 65536, 8), {{Kind::Fault, "1009"}}},
+      {"a continuation's 5 in the 16-bit form", Frame(0x01, "a") + LongHeader(0x80, 5, 2), {{Kind::Fault, "1002"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.stream, c.stream.size()), c.events) << c.what;

@@ -2,7 +2,9 @@
 // 127.0.0.0/8: slow and endless requests, a crowd of slow connections, idle WebSockets beside a phone
 // that takes its seat back, a ping flood that reads nothing, an unmasked frame, and names that look
 // like a player's. After each, the page loads, a phone joins and plays, the heap holds no more than an
-// eighth of what the attacker sent, and every descriptor is back.
+// eighth of what the attacker sent, and every descriptor is back. Then, each on its own: pongs and empty
+// fragments sent as fast as messages, join guesses from many addresses, and phones turned off while a
+// fresh client reads nothing.
 #include <QDir>
 #include <QRandomGenerator>
 #include <QJsonObject>
@@ -359,6 +361,106 @@ TEST_F(HostileClientTest, NamesThatLookTakenAreRefused) {
   jan.reset();
   boris.reset();
   ExpectRecovered(0);
+}
+
+// Pongs and empty continuation frames cost a client nothing to send and count as messages do: twenty
+// in a second are heard, one more closes the connection.
+TEST_F(PhonesTest, PongsAndEmptyFragmentsCountAsMessages) {
+  QByteArray start = RawClient::Frame(1, "{");
+  start[0] = char(0x01);  // a text message that goes on
+  QByteArray empty = RawClient::Frame(0, {});
+  empty[0] = char(0x00);  // a continuation that does not end it
+  struct Case {
+    const char* what;
+    QByteArray first;
+    QByteArray frame;
+  };
+  const Case cases[] = {{"pongs", {}, RawClient::Frame(10, {})}, {"empty continuation frames", start, empty}};
+  const QByteArray tooMany = RawClient::Frame(8, "\x03\xf0" + QStringLiteral("Príliš veľa správ.").toUtf8(), false);
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const int count : {20, 21}) {
+      SCOPED_TRACE(std::to_string(count) + " " + c.what);
+      RawClient client(port_, Source(++n));
+      ASSERT_TRUE(client.WaitConnected());
+      ASSERT_EQ(client.Handshake(), 101);
+      client.Write(c.first + c.frame.repeated(count));
+      if (count == 20) {
+        QTest::qWait(300);
+        EXPECT_TRUE(client.Connected());
+      } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.Received().endsWith(tooMany); }, 5000));
+        EXPECT_TRUE(client.WaitClosed());
+      }
+    }
+  }
+}
+
+// Join attempts are remembered per address only while they count: a crowd of addresses that tried
+// once leaves nothing behind, and an address refused stays refused, and remembered, for its minute.
+TEST_F(PhonesTest, TheJoinTableForgetsWhatNoLongerCounts) {
+  phones::Limits limits;
+  limits.joinsPerMinute = 2;
+  limits.joinWindowMs = 1500;
+  limits.pingMs = 100;
+  Restart(limits);
+  const auto join = [&](RawClient& client, const QString& code) {
+    client.Write(RawClient::Frame(1, R"({"t":"join","meno":"Jano","kod":")" + code.toLatin1() + "\"}"));
+  };
+  const QString wrong = room_->Code() == "0000" ? "0001" : "0000";
+  for (int i = 1; i <= 20; ++i) {
+    RawClient guesser(port_, Source(i));
+    ASSERT_TRUE(guesser.WaitConnected());
+    ASSERT_EQ(guesser.Handshake(), 101);
+    join(guesser, wrong);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guesser.Received().contains("Nesprávny kód"); }, 5000));
+  }
+  EXPECT_GE(server_->JoinAddresses(), 10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->JoinAddresses() == 0; }, 5000));
+
+  RawClient refused(port_, Source(21));
+  ASSERT_TRUE(refused.WaitConnected());
+  ASSERT_EQ(refused.Handshake(), 101);
+  for (int i = 0; i < 3; ++i) join(refused, wrong);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Received().contains("Príliš veľa pokusov"); }, 5000));
+  QTest::qWait(limits.joinWindowMs / 2);
+  EXPECT_EQ(server_->JoinAddresses(), 1);
+  join(refused, room_->Code());
+  QTest::qWait(300);
+  EXPECT_FALSE(refused.Received().contains("joined")) << "a refusal pruned before its time";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->JoinAddresses() == 0; }, 5000));
+  join(refused, room_->Code());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return refused.Received().contains("joined"); }, 5000));
+}
+
+// Phones turned off while the client of a WebSocket opened a moment ago reads nothing: the close waits
+// behind unread pongs, so the socket outlives the gate past the request deadline that the gate set,
+// and nothing of the gate may run then (AddressSanitizer watches). A head still coming goes with it.
+TEST_F(PhonesTest, TurningOffWithAFreshConnectionLeavesNothingRunning) {
+  phones::Limits limits;
+  limits.requestMs = 3000;  // after the flood, before the close's grace of 2 s is over
+  limits.messagesPerSecond = 1 << 30;
+  limits.maxPendingWriteBytes = 64 << 20;
+  Restart(limits);
+  RawClient fresh(port_, Source(1));
+  ASSERT_TRUE(fresh.WaitConnected());
+  ASSERT_EQ(fresh.Handshake(), 101);
+  fresh.StopReading();
+  // Pongs pile up unread on the server's side, so its close frame waits behind them.
+  const QByteArray pings = RawClient::Frame(9, QByteArray(125, 'p')).repeated(100);
+  fresh.Flood([&] { return pings; }, 64 << 20, 2000);
+  RawClient slow(port_, Source(2));
+  ASSERT_TRUE(slow.WaitConnected());
+  slow.Write("GET / HTTP/1.1\r\n");
+  server_->Stop();
+  EXPECT_TRUE(slow.WaitClosed(1000));
+  // Past the deadline, while the close still waits behind the pongs.
+  QTest::qWait(limits.requestMs);
+  fresh.socket_.setReadBufferSize(0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.Received().isEmpty() && !fresh.Connected(); }, 5000));
+  port_ = server_->Start(QHostAddress::LocalHost, 0, 0);
+  ASSERT_NE(port_, 0);
+  EXPECT_TRUE(Joined("Jano")->Open());
 }
 
 }  // namespace

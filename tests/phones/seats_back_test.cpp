@@ -1,11 +1,15 @@
 // Phones take their seats back in a game brought back, which knows its seats only by the hashes of
 // their tokens: the phone that shows the right token plays for its player again, any other does not.
+// The phones that were on are turned on again by themselves, where the phones look for them.
+#include <QCheckBox>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include "game/game.h"
 #include "journal/journal.h"
 #include "journal/location.h"
+#include "kit/settings.h"
 #include "phones/Mobily_Form.h"
 #include "phones/room.h"
 #include "phones/server.h"
@@ -25,6 +30,7 @@ namespace {
 using game::Command;
 using phones_testing::Phone;
 using phones_testing::PhonesTest;
+using testing_support::ClickButton;
 
 const QString kJano = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kFero = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -227,6 +233,113 @@ TEST_F(PhonesTest, AfterARestartAPhoneTakesItsSeatBack) {
       EXPECT_FALSE(file.readAll().contains(token.toLatin1())) << suffix.toStdString();
     }
   }
+}
+
+// The window's own server, turned on as the host does; every restart is a normal close and a start.
+class PhonesBroughtBack : public PhonesTest {
+protected:
+  void SetUp() override {
+    PhonesTest::SetUp();
+    server_.reset();
+  }
+  void TearDown() override {
+    kit::Settings().remove(QStringLiteral("Mobily"));
+    PhonesTest::TearDown();
+  }
+  // "Povoliť pripojenie" in the window "Hráči s mobilmi"; false when there is no network to turn it on for.
+  bool TurnOn() {
+    Main->Hrismobilmi1->trigger();
+    if (!Mobily->MobilyZapnut->isEnabled()) return false;
+    Mobily->MobilyZapnut->click();
+    return Mobily->Server->Listening();
+  }
+  // The program closed and started again; meanwhile runs in between; answer is "Yes" or "No" to the
+  // question about the unfinished game, or empty when none is asked.
+  void RestartProgram(const QString& answer, const std::function<void()>& meanwhile = {}) {
+    Done();
+    app::Stop();
+    if (meanwhile) meanwhile();
+    if (!answer.isEmpty()) Expect(ClickButton(answer));
+    app::Start({QStringLiteral("portrix")});
+    Done();
+    room_ = Mobily->Room;
+  }
+  // The window shows the phones on at that port with that code.
+  static void ExpectOn(quint16 port, const QString& code) {
+    ASSERT_TRUE(Mobily->Server->Listening());
+    EXPECT_EQ(Mobily->Server->Port(), port);
+    EXPECT_EQ(Mobily->Room->Code(), code);
+    EXPECT_TRUE(Mobily->MobilyZapnut->isChecked());
+    EXPECT_EQ(Mobily->MobilyKod->text(), code);
+    const QString address = Mobily->MobilyAdresa->text();
+    EXPECT_TRUE(address.endsWith(QStringLiteral(":%1/").arg(port))) << address.toStdString();
+  }
+};
+
+// After a restart and Áno the phones are on again by themselves, at the same port with the same room
+// code, and the phone that reloads with its token plays its turn; a port taken meanwhile gives the next
+// free one, the code still the same.
+TEST_F(PhonesBroughtBack, TheGamesPhonesAreOnAgainWithTheSamePortAndCode) {
+  if (!TurnOn()) GTEST_SKIP() << "this computer has no network address for phones";
+  const quint16 port = Mobily->Server->Port();
+  const QString code = Mobily->Room->Code();
+  OpenScoring();
+  QString token;
+  {
+    Phone jano(port);
+    ASSERT_TRUE(jano.WaitOpen());
+    ASSERT_EQ(jano.Join(code, QStringLiteral("Jano")).value("t").toString(), "joined");
+    token = jano.token;
+  }
+  AddPlayer("Eva");
+  Click(Main->Button5);
+
+  RestartProgram(QStringLiteral("Yes"));
+  ASSERT_EQ(Main->Game->Now().mode, game::Mode::ScoringPlay);
+  ExpectOn(port, code);
+  {
+    Phone jano(port);
+    ASSERT_TRUE(jano.WaitOpen());
+    jano.Send({{"t", "resume"}, {"token", token}});
+    EXPECT_EQ(jano.Next("joined").value("token").toString(), token);
+    EXPECT_TRUE(jano.Next("state").value("me").toObject().value("myTurn").toBool());
+    jano.Send({{"t", "tile"}, {"r", 2}, {"c", 3}});
+    EXPECT_FALSE(jano.StateWhere([](const QJsonObject& s) {
+                        return s.value("game").toObject().value("tiles").toString().at(12) == u'0';
+                      }).isEmpty());
+  }
+
+  QTcpServer other;
+  RestartProgram(QStringLiteral("Yes"), [&] { ASSERT_TRUE(other.listen(QHostAddress::LocalHost, port)); });
+  ASSERT_TRUE(Mobily->Server->Listening());
+  EXPECT_NE(Mobily->Server->Port(), port);
+  ExpectOn(Mobily->Server->Port(), code);
+  EXPECT_GE(Mobily->Server->Port(), 8470);
+  EXPECT_LE(Mobily->Server->Port(), 8479);
+}
+
+// Only a game brought back whose phones were on turns them on: not when they were turned off, nor
+// after "Nie" for a game begun later without them.
+TEST_F(PhonesBroughtBack, PhonesStayOffUnlessTheGameBroughtBackHadThem) {
+  if (!TurnOn()) GTEST_SKIP() << "this computer has no network address for phones";
+  OpenScoring();
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  Mobily->MobilyZapnut->click();
+  RestartProgram(QStringLiteral("Yes"));
+  ASSERT_EQ(Main->Game->Now().mode, game::Mode::ScoringPlay);
+  EXPECT_FALSE(Mobily->Server->Listening());
+  EXPECT_FALSE(Mobily->MobilyZapnut->isChecked());
+
+  ASSERT_TRUE(TurnOn());
+  RestartProgram(QStringLiteral("No"));
+  EXPECT_FALSE(Mobily->Server->Listening());
+  OpenScoring();
+  AddPlayer("Eva");
+  Click(Main->Button5);
+  RestartProgram(QStringLiteral("Yes"));
+  ASSERT_EQ(Main->Game->Now().mode, game::Mode::ScoringPlay);
+  EXPECT_FALSE(Mobily->Server->Listening());
 }
 
 }  // namespace

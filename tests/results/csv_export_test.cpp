@@ -67,8 +67,18 @@ TEST(CsvExport, NamesAreQuotedAndGuardedCellByCell) {
       {"-3", "'-3"},
       {"@SUM(A1)", "'@SUM(A1)"},
       {"\t=1+1", "'\t=1+1"},
+      {"\tJán", "'\tJán"},
+      {" =1+1", "' =1+1"},
+      {"\n@SUM(A1)", "\"'\n@SUM(A1)\""},
+      {"\u00A0\u3000-3", "'\u00A0\u3000-3"},
+      {"＝1+1", "'＝1+1"},
+      {"＋421 900", "'＋421 900"},
+      {"－3", "'－3"},
+      {" ＠SUM(A1)", "' ＠SUM(A1)"},
       {"a=b-c", "a=b-c"},
+      {"Ján ＝ Jano", "Ján ＝ Jano"},
       {" Ján ", " Ján "},
+      {"   ", "   "},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -154,11 +164,21 @@ TEST(CsvExportSpreadsheet, LibreOfficeReadsEveryCellBack) {
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/setup installs it";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QStringList names = {
-      QStringLiteral("Ľubomír Štúr"), QStringLiteral("Kováč; ml."), QStringLiteral("Jozef \"Dodo\" Malý"),
-      QStringLiteral("Jana\nNová"),   QStringLiteral("=1+2"),       QStringLiteral("+421 900"),
-      QStringLiteral("-3"),           QStringLiteral("@SUM(A1)"),   QStringLiteral(" Ján "),
+  const struct {
+    QString name;
+    bool guarded;
+  } cases[] = {
+      {QStringLiteral("Ľubomír Štúr"), false}, {QStringLiteral("Kováč; ml."), false},
+      {QStringLiteral("Jozef \"Dodo\" Malý"), false}, {QStringLiteral("Jana\nNová"), false},
+      {QStringLiteral("=1+2"), true}, {QStringLiteral("+421 900"), true},
+      {QStringLiteral("-3"), true}, {QStringLiteral("@SUM(A1)"), true},
+      {QStringLiteral(" =1+2"), true}, {QStringLiteral("\u3000-3"), true},
+      {QStringLiteral("＝1+2"), true}, {QStringLiteral("＋421 900"), true},
+      {QStringLiteral("－3"), true}, {QStringLiteral("＠SUM(A1)"), true},
+      {QStringLiteral(" Ján "), false},
   };
+  QStringList names;
+  for (const auto& c : cases) names << c.name;
   GameResult game = OneGame(names);
   game.game = QStringLiteral("Slávni \"Slováci\"; 2026");
   SaveCsv(folder.filePath(QStringLiteral("výsledky.csv")), {game});
@@ -189,8 +209,7 @@ TEST(CsvExportSpreadsheet, LibreOfficeReadsEveryCellBack) {
     EXPECT_EQ(row[1].type, u"string");
     EXPECT_EQ(row[1].text, game.game);
     EXPECT_EQ(row[2].type, u"string");
-    const bool guarded = QStringView(u"=+-@").contains(names[i].front());
-    EXPECT_EQ(row[2].text, guarded ? u'\'' + names[i] : names[i]);
+    EXPECT_EQ(row[2].text, cases[i].guarded ? u'\'' + names[i] : names[i]);
     EXPECT_EQ(row[3].type, u"float");
     EXPECT_EQ(row[3].value.toLongLong(), game.players[i].score);
     EXPECT_EQ(row[4].type, u"float");
