@@ -54,7 +54,7 @@ bool OfferUnfinishedGame() {
     case journal::Offer::Kind::Ask:
       if (!kit::AskYesNo(offer.text)) {
         // A logout while the question was up is no answer: the game stays offered.
-        if (QuitRequested()) return;
+        if (QuitRequested()) return false;
         Journal->Finish(offer.game.id, journal::Outcome::Left);
         return false;
       }
@@ -136,6 +136,8 @@ void Start(const QStringList& arguments) {
   }
   // The phones of a game brought back find it again by themselves; a game begun now starts without them.
   kit::Guard([broughtBack] {
+    // A logout during the question leaves the game and its phones as they were, for the next start.
+    if (QuitRequested()) return;
     if (broughtBack) Mobily->TurnOnAgain();
     else Mobily->StartOff();
   });
