@@ -88,7 +88,8 @@ TMain::TMain() {
   Label2->setFont(BookmanBold(21));
   Label2->SetCaption(Label2->Caption());
   Label3 = new kit::Label(Panel1, QStringLiteral("Label3"), QStringLiteral("Hádam, že to môže byť:"), {8, 80});
-  ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"), true);
+  // Unsorted: it shows the game's guess list in the game's order, so that its rows are the game's rows.
+  ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"));
   ListBox1->setGeometry(8, 104, 169, 97);
   Button1 = kit::MakeButton(Panel1, QStringLiteral("Button1"), QStringLiteral("Je to on?"), {8, 208, 169, 25});
   Button2 = kit::MakeButton(Panel1, QStringLiteral("Button2"), QStringLiteral("Neviem..."), {8, 248, 169, 25});
