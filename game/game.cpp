@@ -524,8 +524,9 @@ Result Game::Run(Command command) {
   next.canRedo = next.mode == Mode::ScoringPlay && d_->done < d_->steps.size();
   state_ = std::move(next);
   const std::vector<Event> events = std::exchange(d_->events, {});
-  for (const Event& event : events) emit Played(event);
+  // The record first: a view that shows a move step by step must not hold it back from the journal.
   emit Completed(command);
+  for (const Event& event : events) emit Played(event);
   emit Changed();
   return result;
 }
