@@ -266,10 +266,12 @@ void TMain::OpenGame(bool presenter) {
 
 void TMain::PlayGame(const QString& path, bool presenter) {
   game::Command open = presenter ? game::Command::OpenForPresenter(path, {}) : game::Command::OpenForScoring(path, {});
-  // The mode changes even when the file then fails to read.
   try {
     for (const std::string& entry : ReadGameFile(kit::ToStd(path))) open.entries.append(kit::ToQ(entry));
   } catch (const std::exception& error) {
+    // A slip in the file's name must not cost the evening's scores: scoring play stays as it was. Elsewhere
+    // nothing is lost, and the mode changes even though the file failed to read.
+    if (Game->Now().mode == game::Mode::ScoringPlay) throw;
     open.error = QString::fromUtf8(error.what());
   }
   Run(open);
