@@ -46,6 +46,7 @@ void OpenMessage(QWidget* owner, const QString& text, std::function<void()> then
   QObject::connect(box, &QDialog::finished, box, [then = std::move(then)] { Guard(then); });
   box->show();
 }
+
 void ShowError(const QString& text) { Show(QMessageBox::Critical, text); }
 
 }  // namespace kit
