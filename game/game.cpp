@@ -333,6 +333,13 @@ private:
       entry = s_.guesses.at(s_.position);
       s_.drawn = Drawn::InOrder;
     }
+    // A recorded round shows the entry it showed: another locale may order the guess list otherwise.
+    if (s_.mode != Mode::ScoringPlay && c_.drawn && *c_.drawn != entry) {
+      if (const int at = int(s_.guesses.indexOf(*c_.drawn)); at >= 0) {
+        s_.position = at;
+        entry = *c_.drawn;
+      }
+    }
     c_.drawn = entry;
     d_.FinishRound(s_);
     d_.ClearHistory();

@@ -266,6 +266,30 @@ TEST(JournalReplay, GuessesReplayTheSameUnderAnotherLocale) {
   EXPECT_TRUE(*replayed == live);
 }
 
+// Presenter mode goes through the guess list in its order: a replay under another locale still shows the
+// pictures that were shown, and goes on from there.
+TEST(JournalReplay, PresenterPicturesReplayTheSameUnderAnotherLocale) {
+  const QLocale previous;
+  const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+  const QStringList entries = {QStringLiteral("Chalupa (jpg)"), QStringLiteral("Hrabal (jpg)"), QStringLiteral("Ivan (jpg)")};
+  QLocale::setDefault(QLocale(QStringLiteral("sk_SK")));
+  QTemporaryDir dir;
+  Played played(dir.filePath(QStringLiteral("portrix.sqlite")));
+  played.Run(Command::OpenForPresenter(QStringLiteral("/fotky/Hra.pxg"), entries));
+  played.Run(Command::Next());
+  played.Run(Command::Next());
+  played.Run(Command::Previous());
+  const QString shown = played.live_.Now().entry;
+  const QList<CommandRecord> recorded = played.Recorded();
+
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  game::Game replayed([](int) { return 0; });
+  const journal::Replayed result = journal::Replay(replayed, recorded);
+  ASSERT_TRUE(result.ok) << result.refusal.toStdString();
+  EXPECT_EQ(replayed.Now().entry, shown);
+  EXPECT_EQ(replayed.Now().guesses.at(replayed.Now().position), shown);
+}
+
 TEST(JournalReplay, OfferedOnlyWhileTheFileHoldsThePlayedEntries) {
   QList<CommandRecord> commands(3);
   commands[1].drawn = QStringLiteral("Beáta (png)");
