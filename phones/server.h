@@ -64,7 +64,7 @@ private:
   void Join(Connection& connection, const QJsonObject& message);
   void Resume(Connection& connection, const QJsonObject& message);
   bool JoinAllowed(const QString& address);
-  void SendState(Connection& connection, const QByteArray& game = {});
+  void SendState(Connection& connection);
   void SendStateToSeat(const QString& token);
   void Broadcast();
   // A message of the room's to every joined phone.
