@@ -1,8 +1,9 @@
 // Sixty phones on 127.0.0.1, each acting every 500 ms for 60 s (--seconds=N for a shorter try) against
 // the whole program in scoring play, in a game of 20 and one of 1 000 entries: the player on turn
 // uncovers a tile and then passes, the others tap tiles out of turn and are answered with the state.
-// Measured: the longest stall of the stage's event loop against the same loop before any phone joined
-// (goal: at most twice as long), the time from a tile tapped on a phone until every phone has the state
+// Measured: the longest stall of the stage's event loop against the same play without phones, the host
+// making the same moves with the mouse as often, for as long (goal: at most twice as long; the loop with
+// nothing to do is shown beside it, but it is no reference: it draws no move), the time from a tile tapped on a phone until every phone has the state
 // with that tile uncovered (goal: median at most 20 ms, 99th percentile at most 50 ms), the bytes a
 // phone receives per move (the answers to refused moves included), and the resident memory a seat
 // adds. Then the same again while 150 slow connections from ten addresses trickle a header line a
@@ -228,7 +229,7 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 struct Result {
-  double referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1, bytesPerMove = -1;
+  double idleStallMs = -1, referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1, bytesPerMove = -1;
   std::size_t moves = 0;
 };
 // By the game's number of entries: the play alone, and the same play among the slow connections.
@@ -271,7 +272,39 @@ void SixtyPhones(benchmark::State& state) {
     phones::Server server(Mobily->Room, limits);
     const quint16 port = server.Start(QHostAddress::LocalHost, 0, 0);
     if (port == 0) return state.SkipWithError("no port on 127.0.0.1");
-    result.referenceStallMs = LongestStall(std::max(1000, seconds * 1000 / 10));
+    result.idleStallMs = LongestStall(std::max(1000, seconds * 1000 / 10));
+    QTimer host;
+    host.setInterval(250);
+    QObject::connect(&host, &QTimer::timeout, [] {
+      if (Main->Game->Now().goOn) Main->BtnDalejClick();
+    });
+    host.start();
+    {
+      // The reference: the same play without phones, the players entered by the host, who makes the moves
+      // that the phones on turn make, as often (a tile, then a pass, one every 500 ms).
+      for (int i = 1; i <= kPhones; ++i) Main->Run(game::Command::AddPlayer(QStringLiteral("Hráč %1").arg(i)));
+      Main->Button5Click();
+      WaitUntil([] { return false; }, 1000);
+      QTimer mouse;
+      mouse.setInterval(kActMs);
+      bool tapped = false;
+      QObject::connect(&mouse, &QTimer::timeout, [&tapped] {
+        const game::State& now = Main->Game->Now();
+        if (now.goOn) return;
+        if (tapped) {
+          tapped = !Main->Run(game::Command::Pass());
+          return;
+        }
+        const auto covered = std::find(now.covered.begin(), now.covered.end(), true);
+        if (covered != now.covered.end())
+          tapped = bool(Main->Run(game::Command::Uncover(int(covered - now.covered.begin()))));
+      });
+      mouse.start();
+      result.referenceStallMs = LongestStall(seconds * 1000);
+      mouse.stop();
+      // The phones' game starts afresh, its players being the phones.
+      Main->Run(game::Command::OpenForScoring(QString::fromStdString(file), entries));
+    }
 
     Moves moves;
     QThread thread;
@@ -300,14 +333,10 @@ void SixtyPhones(benchmark::State& state) {
     WaitUntil([] { return false; }, 1000);
     result.bytesPerSeat = double(ResidentBytes() - connected) / kPhones;
 
-    // Play, with the host pressing "Poďme ďalej..." after each round.
+    // Play, with the host pressing "Poďme ďalej..." after each round. The stage's start of play (the
+    // player panel shown, the guess list laid out) is over before anything is measured.
     Main->Button5Click();
-    QTimer host;
-    host.setInterval(250);
-    QObject::connect(&host, &QTimer::timeout, [] {
-      if (Main->Game->Now().goOn) Main->BtnDalejClick();
-    });
-    host.start();
+    WaitUntil([] { return false; }, 1000);
     {
       std::lock_guard guard(moves.lock);
       moves.counting = true;
@@ -339,6 +368,7 @@ void SixtyPhones(benchmark::State& state) {
   }
   state.counters["stall_ms"] = result.stallMs;
   state.counters["reference_stall_ms"] = result.referenceStallMs;
+  state.counters["idle_stall_ms"] = result.idleStallMs;
   state.counters["move_median_ms"] = result.medianMs;
   state.counters["move_p99_ms"] = result.p99Ms;
   state.counters["kB_per_seat"] = result.bytesPerSeat / 1024;
@@ -385,8 +415,9 @@ int main(int argc, char** argv) {
     std::printf("%s%zu tile moves measured at every phone; %.0f bytes per phone and move; %.1f kB of resident "
                 "memory per seat\n",
                 game.c_str(), result.moves, result.bytesPerMove, result.bytesPerSeat / 1024);
-    bench::PrintRatio(game + "longest stall with 60 phones / without (" + std::to_string(result.stallMs) + " / " +
-                          std::to_string(result.referenceStallMs) + " ms)",
+    bench::PrintRatio(game + "longest stall with 60 phones / the same play without them (" +
+                          std::to_string(result.stallMs) + " / " + std::to_string(result.referenceStallMs) +
+                          " ms; the loop with nothing to do " + std::to_string(result.idleStallMs) + " ms)",
                       result.referenceStallMs <= 0 ? -1 : result.stallMs / result.referenceStallMs, "<= 2");
     bench::PrintRatio(game + "a move at every phone, median / 20 ms (" + std::to_string(result.medianMs) + " ms)",
                       result.medianMs < 0 ? -1 : result.medianMs / 20.0, "<= 1");
