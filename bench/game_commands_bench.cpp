@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "bench/bench_support.h"
+#include "data/game_file.h"
 #include "game/game.h"
 #include "play/Main_Form.h"
 
@@ -24,9 +25,21 @@ QStringList Entries() {
   return entries;
 }
 
+// The game file that the games here open: written into the photo folder, as the journal reads what it
+// records.
+QString gameFile;
+
+void WriteGame() {
+  std::vector<std::string> lines;
+  for (const QString& entry : Entries()) lines.push_back(entry.toStdString());
+  QDir().mkpath(QString::fromStdString(PhotoFolder));
+  gameFile = QString::fromStdString(PhotoFolder + "/hra.pxg");
+  WriteGameFile(gameFile.toStdString(), lines);
+}
+
 // Scoring play of 1 000 entries and eight players; every picture counts as shown.
 void StartPlay(game::Game& game) {
-  game.Run(Command::OpenForScoring(QStringLiteral("hra.pxg"), Entries()));
+  game.Run(Command::OpenForScoring(gameFile, Entries()));
   for (int i = 1; i <= 8; ++i) game.Run(Command::AddPlayer(QStringLiteral("Hráč %1").arg(i)));
   game.Run(Command::StartPlay());
 }
@@ -78,6 +91,7 @@ int main(int argc, char** argv) {
   // The stage's game without picture files: every picture counts as shown, since drawing the state does
   // not look at the picture.
   Main->Game->SetLoader([](const QString&, game::Mode) { return game::PictureLoad{}; });
+  WriteGame();
   StartPlay(*Main->Game);
   benchmark::RegisterBenchmark("BM_ModelTileAndUndo", BM_ModelTileAndUndo)->Repetitions(5)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_ModelWrongGuessAndUndo", BM_ModelWrongGuessAndUndo)

@@ -1,8 +1,10 @@
 // Sixty phones on 127.0.0.1, each acting every 500 ms for 60 s (--seconds=N for a shorter try) against
 // the whole program in scoring play, in a game of 20 and one of 1 000 entries: the player on turn
 // uncovers a tile and then passes, the others tap tiles out of turn and are answered with the state.
-// Measured: the longest stall of the stage's event loop against the same loop before any phone joined
-// (goal: at most twice as long), the time from a tile tapped on a phone until every phone has the state
+// Measured: the longest stall of the stage's event loop against the same play without phones, the host
+// making the same moves with the mouse as often, for as long (goal: at most twice as long), on the clock
+// and in the GUI thread's own processor time, which other programs on a busy machine do not stretch (the
+// loop with nothing to do is shown beside it, but it is no reference: it draws no move), the time from a tile tapped on a phone until every phone has the state
 // with that tile uncovered (goal: median at most 20 ms, 99th percentile at most 50 ms), the bytes a
 // phone receives per move (the answers to refused moves included), and the resident memory a seat
 // adds. Then the same again while 150 slow connections from ten addresses trickle a header line a
@@ -28,6 +30,7 @@
 #include <QWebSocket>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,19 +196,33 @@ private:
   QTcpSocket* socket_;
 };
 
-// Runs the event loop for ms and returns the longest stall of a 5-ms timer on it, in ms.
-double LongestStall(int ms) {
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest stall of a 5-ms timer on the event loop, in ms: on the clock, and the most processor time
+// the GUI thread itself spent between two ticks, which a machine busy with other work does not stretch.
+struct Stall {
+  double wallMs = -1, workMs = -1;
+};
+
+// Runs the event loop for ms and returns its longest stall.
+Stall LongestStall(int ms) {
   QEventLoop loop;
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   tick.setInterval(5);
   QElapsedTimer clock;
-  qint64 last = 0;
-  double longest = 0;
+  qint64 last = 0, lastCpu = ThreadCpuNs();
+  Stall longest{0, 0};
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, double(now - last) / 1e6 - 5.0);
+    const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
+    longest.wallMs = std::max(longest.wallMs, double(now - last) / 1e6 - 5.0);
+    longest.workMs = std::max(longest.workMs, double(cpu - lastCpu) / 1e6);
     last = now;
+    lastCpu = cpu;
   });
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   clock.start();
@@ -228,7 +245,8 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 struct Result {
-  double referenceStallMs = -1, stallMs = -1, medianMs = -1, p99Ms = -1, bytesPerSeat = -1, bytesPerMove = -1;
+  Stall idleStall, referenceStall, stall;
+  double medianMs = -1, p99Ms = -1, bytesPerSeat = -1, bytesPerMove = -1;
   std::size_t moves = 0;
 };
 // By the game's number of entries: the play alone, and the same play among the slow connections.
@@ -271,7 +289,39 @@ void SixtyPhones(benchmark::State& state) {
     phones::Server server(Mobily->Room, limits);
     const quint16 port = server.Start(QHostAddress::LocalHost, 0, 0);
     if (port == 0) return state.SkipWithError("no port on 127.0.0.1");
-    result.referenceStallMs = LongestStall(std::max(1000, seconds * 1000 / 10));
+    result.idleStall = LongestStall(std::max(1000, seconds * 1000 / 10));
+    QTimer host;
+    host.setInterval(250);
+    QObject::connect(&host, &QTimer::timeout, [] {
+      if (Main->Game->Now().goOn) Main->BtnDalejClick();
+    });
+    host.start();
+    {
+      // The reference: the same play without phones, the players entered by the host, who makes the moves
+      // that the phones on turn make, as often (a tile, then a pass, one every 500 ms).
+      for (int i = 1; i <= kPhones; ++i) Main->Run(game::Command::AddPlayer(QStringLiteral("Hráč %1").arg(i)));
+      Main->Button5Click();
+      WaitUntil([] { return false; }, 1000);
+      QTimer mouse;
+      mouse.setInterval(kActMs);
+      bool tapped = false;
+      QObject::connect(&mouse, &QTimer::timeout, [&tapped] {
+        const game::State& now = Main->Game->Now();
+        if (now.goOn) return;
+        if (tapped) {
+          tapped = !Main->Run(game::Command::Pass());
+          return;
+        }
+        const auto covered = std::find(now.covered.begin(), now.covered.end(), true);
+        if (covered != now.covered.end())
+          tapped = bool(Main->Run(game::Command::Uncover(int(covered - now.covered.begin()))));
+      });
+      mouse.start();
+      result.referenceStall = LongestStall(seconds * 1000);
+      mouse.stop();
+      // The phones' game starts afresh, its players being the phones.
+      Main->Run(game::Command::OpenForScoring(QString::fromStdString(file), entries));
+    }
 
     Moves moves;
     QThread thread;
@@ -300,26 +350,22 @@ void SixtyPhones(benchmark::State& state) {
     WaitUntil([] { return false; }, 1000);
     result.bytesPerSeat = double(ResidentBytes() - connected) / kPhones;
 
-    // Play, with the host pressing "Poďme ďalej..." after each round.
+    // Play, with the host pressing "Poďme ďalej..." after each round. The stage's start of play (the
+    // player panel shown, the guess list laid out) is over before anything is measured.
     Main->Button5Click();
-    QTimer host;
-    host.setInterval(250);
-    QObject::connect(&host, &QTimer::timeout, [] {
-      if (Main->Game->Now().goOn) Main->BtnDalejClick();
-    });
-    host.start();
+    WaitUntil([] { return false; }, 1000);
     {
       std::lock_guard guard(moves.lock);
       moves.counting = true;
     }
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StartActing(); }, Qt::BlockingQueuedConnection);
-    result.stallMs = LongestStall(seconds * 1000);
+    result.stall = LongestStall(seconds * 1000);
     TakeDelays(moves, result);
     // The slow connections come while the phones play on; their first round of closing is counted.
     QMetaObject::invokeMethod(
         home, [&] { for (int i = 0; i < kSlowConnections; ++i) new SlowClient(port, i, home); }, Qt::BlockingQueuedConnection);
-    slowResult.referenceStallMs = result.stallMs;
-    slowResult.stallMs = LongestStall(seconds * 1000);
+    slowResult.referenceStall = result.stall;
+    slowResult.stall = LongestStall(seconds * 1000);
     TakeDelays(moves, slowResult);
     QMetaObject::invokeMethod(home, [&] { for (Phone* p : phones) p->StopActing(); }, Qt::BlockingQueuedConnection);
     host.stop();
@@ -337,13 +383,16 @@ void SixtyPhones(benchmark::State& state) {
     for (const QString& token : tokens) Mobily->Room->Free(token);
     state.SetIterationTime(2 * seconds);
   }
-  state.counters["stall_ms"] = result.stallMs;
-  state.counters["reference_stall_ms"] = result.referenceStallMs;
+  state.counters["stall_ms"] = result.stall.wallMs;
+  state.counters["stall_work_ms"] = result.stall.workMs;
+  state.counters["reference_stall_ms"] = result.referenceStall.wallMs;
+  state.counters["reference_work_ms"] = result.referenceStall.workMs;
+  state.counters["idle_stall_ms"] = result.idleStall.wallMs;
   state.counters["move_median_ms"] = result.medianMs;
   state.counters["move_p99_ms"] = result.p99Ms;
   state.counters["kB_per_seat"] = result.bytesPerSeat / 1024;
   state.counters["bytes_per_move"] = result.bytesPerMove;
-  state.counters["slow_stall_ms"] = slowResult.stallMs;
+  state.counters["slow_stall_ms"] = slowResult.stall.wallMs;
   state.counters["slow_move_p99_ms"] = slowResult.p99Ms;
 }
 
@@ -385,18 +434,24 @@ int main(int argc, char** argv) {
     std::printf("%s%zu tile moves measured at every phone; %.0f bytes per phone and move; %.1f kB of resident "
                 "memory per seat\n",
                 game.c_str(), result.moves, result.bytesPerMove, result.bytesPerSeat / 1024);
-    bench::PrintRatio(game + "longest stall with 60 phones / without (" + std::to_string(result.stallMs) + " / " +
-                          std::to_string(result.referenceStallMs) + " ms)",
-                      result.referenceStallMs <= 0 ? -1 : result.stallMs / result.referenceStallMs, "<= 2");
+    const Stall& with = result.stall;
+    const Stall& without = result.referenceStall;
+    bench::PrintRatio(game + "longest stall with 60 phones / the same play without them (" +
+                          std::to_string(with.wallMs) + " / " + std::to_string(without.wallMs) +
+                          " ms; the loop with nothing to do " + std::to_string(result.idleStall.wallMs) + " ms)",
+                      without.wallMs <= 0 ? -1 : with.wallMs / without.wallMs, "<= 2");
+    bench::PrintRatio(game + "of it the GUI thread's own work, with 60 phones / without (" +
+                          std::to_string(with.workMs) + " / " + std::to_string(without.workMs) + " ms)",
+                      without.workMs <= 0 ? -1 : with.workMs / without.workMs, "<= 2");
     bench::PrintRatio(game + "a move at every phone, median / 20 ms (" + std::to_string(result.medianMs) + " ms)",
                       result.medianMs < 0 ? -1 : result.medianMs / 20.0, "<= 1");
     bench::PrintRatio(game + "a move at every phone, 99th percentile / 50 ms (" + std::to_string(result.p99Ms) + " ms)",
                       result.p99Ms < 0 ? -1 : result.p99Ms / 50.0, "<= 1");
     const Result& slow = slowResults[entries];
     const std::string among = game + "among " + std::to_string(kSlowConnections) + " slow connections: ";
-    bench::PrintRatio(among + "longest stall / without them (" + std::to_string(slow.stallMs) + " / " +
-                          std::to_string(result.stallMs) + " ms)",
-                      result.stallMs <= 0 ? -1 : slow.stallMs / result.stallMs, "as low as it goes");
+    bench::PrintRatio(among + "longest stall / without them (" + std::to_string(slow.stall.wallMs) + " / " +
+                          std::to_string(with.wallMs) + " ms)",
+                      with.wallMs <= 0 ? -1 : slow.stall.wallMs / with.wallMs, "as low as it goes");
     bench::PrintRatio(among + "a move at every phone, median / 20 ms (" + std::to_string(slow.medianMs) + " ms)",
                       slow.medianMs < 0 ? -1 : slow.medianMs / 20.0, "<= 1");
     bench::PrintRatio(among + "a move at every phone, 99th percentile / 50 ms (" + std::to_string(slow.p99Ms) + " ms)",

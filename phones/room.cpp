@@ -192,6 +192,12 @@ bool Room::RunMove(const QString& token, const QJsonObject& message) {
 
 void Room::GameChanged() {
   const game::State& state = game_->Now();
+  // Before anything is emitted: a listener may send the state at once.
+  gameState_.clear();
+  if (scoresRound_ != state.rounds) {
+    scoresRound_ = state.rounds;
+    roundStartScores_ = Scores(state);
+  }
   // A whole state put in place (a game brought back) knows only its own seats: phones of others leave.
   QStringList gone;
   for (const Seat& seat : seats_)
@@ -200,10 +206,6 @@ void Room::GameChanged() {
     seats_.removeIf([&](const Seat& seat) { return gone.contains(seat.token); });
     for (const QString& token : gone) emit SeatFreed(token);
     emit SeatsChanged();
-  }
-  if (scoresRound_ != state.rounds) {
-    scoresRound_ = state.rounds;
-    roundStartScores_ = Scores(state);
   }
   if (buzzers_ != state.buzzers) {
     buzzers_ = state.buzzers;
@@ -237,6 +239,7 @@ void Room::ScheduleChanged() {
 }
 
 QByteArray Room::GameState() const {
+  if (!gameState_.isEmpty()) return gameState_;
   const game::State& s = game_->Now();
   QJsonObject state;
   const bool play = s.mode == game::Mode::ScoringPlay;
@@ -279,7 +282,8 @@ QByteArray Room::GameState() const {
     const game::Seat* first = s.FindSeat(s.buzzers.first());
     state[QStringLiteral("buzzFirst")] = first ? first->name : QString();
   }
-  return QJsonDocument(state).toJson(QJsonDocument::Compact);
+  gameState_ = QJsonDocument(state).toJson(QJsonDocument::Compact);
+  return gameState_;
 }
 
 QByteArray Room::EntriesMessage() const {

@@ -67,7 +67,8 @@ public:
 
   // The state of the game as the phones see it, the same for every phone: never the picture and,
   // until the round is over, nothing that tells which entry is the answer. The guess list and the
-  // host's modal window travel in messages of their own.
+  // host's modal window travel in messages of their own. Made once per state of the game, however many
+  // phones are sent it.
   QByteArray GameState() const;
   // {"t":"entries"}: the guess list, sent when a phone joins and when a game is opened.
   QByteArray EntriesMessage() const;
@@ -113,6 +114,7 @@ private:
   bool changePending_ = false;
   QByteArray sent_;       // what the phones were shown last
   QStringList entries_;   // the guess list they were told
+  mutable QByteArray gameState_;  // made when first asked for since the game changed
   bool modal_ = false;
 };
 

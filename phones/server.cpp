@@ -60,9 +60,9 @@ public:
   }
 };
 
-QString Message(const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); }
+QByteArray Message(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-QString Error(const QString& text) { return Message({{QStringLiteral("t"), QStringLiteral("error")}, {QStringLiteral("text"), text}}); }
+QByteArray Error(const QString& text) { return Message({{QStringLiteral("t"), QStringLiteral("error")}, {QStringLiteral("text"), text}}); }
 
 QByteArray SecurityHeaders(const QTcpSocket* socket) {
   const QByteArray self = "ws://" + socket->localAddress().toString().toLatin1() + ':' + QByteArray::number(socket->localPort());
@@ -300,8 +300,8 @@ void Server::Join(Connection& connection, const QJsonObject& message) {
   if (!again) return;
   SetToken(*again, joined.token);
   socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), joined.token}}));
-  socket->SendText(QString::fromUtf8(room_->EntriesMessage()));
-  socket->SendText(QString::fromUtf8(room_->ModalMessage()));
+  socket->SendText(room_->EntriesMessage());
+  socket->SendText(room_->ModalMessage());
   SendState(*again);
 }
 
@@ -318,21 +318,19 @@ void Server::Resume(Connection& connection, const QJsonObject& message) {
   SetToken(connection, token);
   room_->Seen(token);
   socket->SendText(Message({{QStringLiteral("t"), QStringLiteral("joined")}, {QStringLiteral("token"), token}}));
-  socket->SendText(QString::fromUtf8(room_->EntriesMessage()));
-  socket->SendText(QString::fromUtf8(room_->ModalMessage()));
+  socket->SendText(room_->EntriesMessage());
+  socket->SendText(room_->ModalMessage());
   SendState(connection);
 }
 
 void Server::BroadcastMessage(const QByteArray& message) {
   for (Connection& connection : connections_)
-    if (!connection.token.isEmpty()) connection.socket->SendText(QString::fromUtf8(message));
+    if (!connection.token.isEmpty()) connection.socket->SendText(message);
 }
 
-void Server::SendState(Connection& connection, const QByteArray& game) {
-  // The game's part is the same for every phone: made once per change, not once per phone.
-  const QByteArray state = "{\"t\":\"state\",\"game\":" + (game.isEmpty() ? room_->GameState() : game) +
-                           ",\"me\":" + room_->SeatState(connection.token) + '}';
-  connection.socket->SendText(QString::fromUtf8(state));
+void Server::SendState(Connection& connection) {
+  connection.socket->SendText("{\"t\":\"state\",\"game\":" + room_->GameState() +
+                              ",\"me\":" + room_->SeatState(connection.token) + '}');
 }
 
 void Server::SendStateToSeat(const QString& token) {
@@ -341,9 +339,8 @@ void Server::SendStateToSeat(const QString& token) {
 }
 
 void Server::Broadcast() {
-  const QByteArray game = room_->GameState();
   for (Connection& connection : connections_)
-    if (!connection.token.isEmpty()) SendState(connection, game);
+    if (!connection.token.isEmpty()) SendState(connection);
 }
 
 void Server::SeatFreed(const QString& token) {

@@ -68,7 +68,7 @@ private:
   bool JoinAllowed(const QString& address);
   // Forgets the addresses whose attempts no longer count and which are not refused.
   void PruneJoins();
-  void SendState(Connection& connection, const QByteArray& game = {});
+  void SendState(Connection& connection);
   void SendStateToSeat(const QString& token);
   void Broadcast();
   // A message of the room's to every joined phone.

@@ -1,5 +1,8 @@
 #include "picture/jpeg_decoder.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -110,15 +113,118 @@ struct RowBuffer {
   ~RowBuffer() { std::free(data); }
 };
 
+// The coefficients of a picture of several scans (progressive), which libjpeg keeps whole until the end of
+// the decode: kept here instead, in pieces, so that the rows the output has passed are given back and
+// the window's pixels take their place. Installed over libjpeg's memory manager for its block arrays.
+class CoefficientStore {
+public:
+  ~CoefficientStore() {
+    for (int i = 0; i < count_; ++i) arrays_[i].Free();
+  }
+
+  void Install(j_decompress_ptr cinfo) {
+    cinfo->client_data = this;
+    realize_ = cinfo->mem->realize_virt_arrays;
+    cinfo->mem->request_virt_barray = Request;
+    cinfo->mem->realize_virt_arrays = Realize;
+    cinfo->mem->access_virt_barray = Access;
+  }
+  // From now on every row is only read, top to bottom: what lies above a row read is given back.
+  void InputDone() { inputDone_ = true; }
+
+private:
+  // About a megabyte a piece, and at least eight pieces a picture.
+  static constexpr size_t kPieceBytes = size_t(1) << 20;
+  static constexpr JDIMENSION kMinPieces = 8;
+
+  struct Array {
+    JDIMENSION blocksPerRow = 0, rows = 0, rowsPerPiece = 0;
+    size_t pieceBytes = 0;
+    JBLOCKROW* rowPointers = nullptr;
+    void** pieces = nullptr;
+    JDIMENSION pieceCount = 0, given = 0;  // pieces [0, given) are given back
+
+    JDIMENSION FirstKeptRow() const { return given * rowsPerPiece; }
+    void GiveBackAbove(JDIMENSION row) {
+      for (; given < pieceCount && (given + 1) * rowsPerPiece <= row; ++given) {
+        ::munmap(pieces[given], pieceBytes);
+        pieces[given] = nullptr;
+      }
+    }
+    void Free() {
+      for (JDIMENSION i = 0; pieces && i < pieceCount; ++i)
+        if (pieces[i]) ::munmap(pieces[i], pieceBytes);
+      std::free(pieces);
+      std::free(rowPointers);
+    }
+  };
+
+  static CoefficientStore* Of(j_common_ptr cinfo) { return static_cast<CoefficientStore*>(cinfo->client_data); }
+
+  static jvirt_barray_ptr Request(j_common_ptr cinfo, int, boolean, JDIMENSION blocksPerRow, JDIMENSION rows,
+                                  JDIMENSION) {
+    CoefficientStore* store = Of(cinfo);
+    if (store->count_ == MAX_COMPONENTS) ERREXIT(cinfo, JERR_VIRTUAL_BUG);
+    Array& array = store->arrays_[store->count_++];
+    array.blocksPerRow = blocksPerRow;
+    array.rows = rows;
+    return reinterpret_cast<jvirt_barray_ptr>(&array);
+  }
+
+  // Anonymous pages come zeroed, as libjpeg's arrays must, and cost nothing until written.
+  static void Realize(j_common_ptr cinfo) {
+    CoefficientStore* store = Of(cinfo);
+    size_t total = 0;
+    for (int i = 0; i < store->count_; ++i) {
+      Array& array = store->arrays_[i];
+      if (array.rowPointers || array.rows == 0) continue;
+      const size_t rowBytes = size_t(array.blocksPerRow) * sizeof(JBLOCK);
+      array.rowsPerPiece = JDIMENSION(std::max<size_t>(
+          1, std::min<size_t>(kPieceBytes / std::max<size_t>(rowBytes, 1), (array.rows + kMinPieces - 1) / kMinPieces)));
+      array.pieceBytes = std::max<size_t>(rowBytes, 1) * array.rowsPerPiece;
+      array.pieceCount = (array.rows + array.rowsPerPiece - 1) / array.rowsPerPiece;
+      total += array.pieceBytes * array.pieceCount;
+      if (long(total) > cinfo->mem->max_memory_to_use) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+      array.rowPointers = static_cast<JBLOCKROW*>(std::malloc(sizeof(JBLOCKROW) * array.rows));
+      array.pieces = static_cast<void**>(std::calloc(array.pieceCount, sizeof(void*)));
+      if (!array.rowPointers || !array.pieces) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+      for (JDIMENSION p = 0; p < array.pieceCount; ++p) {
+        void* piece = ::mmap(nullptr, array.pieceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (piece == MAP_FAILED) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 3);
+        array.pieces[p] = piece;
+        for (JDIMENSION r = p * array.rowsPerPiece; r < array.rows && r < (p + 1) * array.rowsPerPiece; ++r)
+          array.rowPointers[r] = static_cast<JBLOCKROW>(piece) + size_t(r - p * array.rowsPerPiece) * array.blocksPerRow;
+      }
+    }
+    store->realize_(cinfo);
+  }
+
+  static JBLOCKARRAY Access(j_common_ptr cinfo, jvirt_barray_ptr pointer, JDIMENSION start, JDIMENSION rows,
+                            boolean) {
+    CoefficientStore* store = Of(cinfo);
+    Array& array = *reinterpret_cast<Array*>(pointer);
+    if (!array.rowPointers || start < array.FirstKeptRow() || start + rows > array.rows)
+      ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    if (store->inputDone_) array.GiveBackAbove(start);
+    return array.rowPointers + start;
+  }
+
+  Array arrays_[MAX_COMPONENTS];
+  int count_ = 0;
+  bool inputDone_ = false;
+  void (*realize_)(j_common_ptr) = nullptr;
+};
+
 // libjpeg leaves this function by longjmp on any error, so no object with a destructor may be alive
 // in it between setjmp and the end: the image and buffers live in the caller and are only assigned here.
 Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_progress_mgr* progress,
                    const Request& request, unsigned long size, JpegPart* part, QByteArray* icc,
-                   RowBuffer* rowBuffer) {
+                   RowBuffer* rowBuffer, CoefficientStore* coefficients) {
   if (setjmp(errors->jump)) return Outcome::Failed;
 
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = kMaxWorkingMemory;
+  coefficients->Install(cinfo);
   cinfo->progress = progress;
   if (request.file) {
     jpeg_stdio_src(cinfo, request.file);
@@ -157,10 +263,11 @@ Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_pro
   if (part->window.isEmpty()) part->window = whole;
 
   jpeg_start_decompress(cinfo);
+  coefficients->InputDone();
   const QRect window = part->window;
-  part->pixels = QImage(window.size(), QImage::Format_RGB32);
-  if (part->pixels.isNull()) return Outcome::OutOfMemory;
   if (window == whole) {
+    part->pixels = QImage(window.size(), QImage::Format_RGB32);
+    if (part->pixels.isNull()) return Outcome::OutOfMemory;
     while (cinfo->output_scanline < cinfo->output_height) {
       JSAMPROW row = part->pixels.scanLine(int(cinfo->output_scanline));
       jpeg_read_scanlines(cinfo, &row, 1);
@@ -184,6 +291,11 @@ Outcome DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_pro
   for (int y = 0; y < window.height(); ++y) {
     JSAMPROW row = rowBuffer->data;
     jpeg_read_scanlines(cinfo, &row, 1);
+    // Only once the first row is read: reading it gave back the coefficients of the rows above it.
+    if (y == 0) {
+      part->pixels = QImage(window.size(), QImage::Format_RGB32);
+      if (part->pixels.isNull()) return Outcome::OutOfMemory;
+    }
     if (cmyk) CmykToRgb32(row, width, cinfo->saw_Adobe_marker);
     std::memcpy(part->pixels.scanLine(y), row + skip, size_t(window.width()) * 4);
   }
@@ -208,10 +320,13 @@ JpegPart Decode(const Request& request, unsigned long size, QString* cause) {
   JpegPart part;
   QByteArray icc;
   RowBuffer rowBuffer;
-  const Outcome outcome = DecodeInto(&cinfo, &errors, &progress, request, size, &part, &icc, &rowBuffer);
+  CoefficientStore coefficients;
+  Outcome outcome =
+      DecodeInto(&cinfo, &errors, &progress, request, size, &part, &icc, &rowBuffer, &coefficients);
   const qint64 width = cinfo.image_width, height = cinfo.image_height;
   const bool cmykSource = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   jpeg_destroy_decompress(&cinfo);
+  if (outcome == Outcome::Failed && errors.base.msg_code == JERR_OUT_OF_MEMORY) outcome = Outcome::OutOfMemory;
 
   switch (outcome) {
     case Outcome::Decoded:

@@ -284,6 +284,7 @@ game::Result TMain::Run(const game::Command& command) {
 }
 
 bool TMain::event(QEvent* event) {
+  if (PrepareEvent(event)) return true;
   const QEvent::Type type = event->type();
   if (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) {
     kit::Guard([this, type] { Game->Run(game::Command::HostModal(type == QEvent::WindowBlocked)); });

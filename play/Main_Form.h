@@ -220,7 +220,12 @@ private:
   void WrongGuessShown();
   // Reads the picture of the round after this one while this one is on screen.
   void PrepareNext();
+  // PrepareNext once the new round is painted, so that reading ahead never delays the picture shown.
+  void PrepareNextWhenPainted();
+  // Handles what PrepareNextWhenPainted posted; false for any other event.
+  bool PrepareEvent(QEvent* event);
   bool shown_ = false;
+  bool preparePosted_ = false;
   // While the stage shows a wrong guess step by step, it draws the state only at the end.
   bool holding_ = false;
   QStringList shownGuesses_;

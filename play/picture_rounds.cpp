@@ -1,9 +1,12 @@
 // A round is the time one picture is on the window: the game chooses the entry, the stage loads its
 // picture from the photo folder, places it and covers it, and reads the next one ahead.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPushButton>
 
 #include "data/game_file.h"
 #include "game/game.h"
+#include "kit/guard.h"
 #include "kit/message_box.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
@@ -15,6 +18,8 @@
 using game::Command;
 
 namespace {
+
+const QEvent::Type kPrepareNext = QEvent::Type(QEvent::registerEventType());
 
 QString PictureFileOf(const QString& entry) {
   return kit::ToQ(PhotoFolder) + u'/' + kit::ToQ(EntryFileName(kit::ToStd(entry)));
@@ -49,6 +54,20 @@ void TMain::PrepareNext() {
   const QString next = state.mode == game::Mode::ScoringPlay ? state.upcoming : state.FollowingEntry();
   if (next.isEmpty()) return;
   Preparer->Prepare(PictureFileOf(next), Image1->size());
+}
+
+void TMain::PrepareNextWhenPainted() {
+  if (preparePosted_) return;
+  preparePosted_ = true;
+  // Qt posts a window's repaint at low priority; posted after it, at the same priority, this comes next.
+  QCoreApplication::postEvent(this, new QEvent(kPrepareNext), Qt::LowEventPriority);
+}
+
+bool TMain::PrepareEvent(QEvent* event) {
+  if (event->type() != kPrepareNext) return false;
+  preparePosted_ = false;
+  kit::Guard([this] { PrepareNext(); });
+  return true;
 }
 
 void TMain::ShowBroughtBack() {

@@ -128,7 +128,7 @@ void TMain::OnPlayed(const Event& event) {
       // The toolbar stays clickable above the new tiles and the banner.
       Panel3->raise();
       emit Played(PlayEvent::RoundStarted);
-      PrepareNext();
+      PrepareNextWhenPainted();
       break;
     case Event::Kind::TileUncovered:
     case Event::Kind::PictureUncovered:

@@ -55,7 +55,7 @@ QHostAddress WebSocket::PeerAddress() const { return socket_->peerAddress(); }
 
 bool WebSocket::Open() const { return !closing_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
-void WebSocket::SendText(const QString& text) { SendFrame(kText, text.toUtf8()); }
+void WebSocket::SendText(const QByteArray& utf8) { SendFrame(kText, utf8); }
 
 void WebSocket::Ping() { SendFrame(kPing, {}); }
 

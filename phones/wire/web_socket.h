@@ -32,7 +32,8 @@ public:
   // Not closing and not closed.
   bool Open() const;
 
-  void SendText(const QString& text);
+  // A text frame of the UTF-8 bytes as they are: a message made once goes to every phone unconverted.
+  void SendText(const QByteArray& utf8);
   void Ping();
   // Sends a close frame with the code and closes the connection once what waits to be sent is gone.
   void Close(quint16 code, const QByteArray& reason = {});

@@ -127,6 +127,10 @@ TEST_F(PhonesTest, MovesFollowTheTurnAndTheStage) {
   jano->Send({{"t", "tile"}, {"r", 1}, {"c", 1}});
   ASSERT_TRUE(QTest::qWaitFor([] { return !kit::Visible(Tile(1, 1)); }, 5000));
   EXPECT_TRUE(refused(*jano, {{"t", "tile"}, {"r", 1}, {"c", 1}}));
+  // A refused move is answered with the state as it is now, never one made before the last move.
+  fero->Skip();
+  fero->Send({{"t", "tile"}, {"r", 2}, {"c", 2}});
+  EXPECT_EQ(Game(fero->Next("state")).value("tiles").toString().left(1), "0");
   for (const QJsonObject& bad : {QJsonObject{{"t", "tile"}, {"r", 0}, {"c", 1}}, QJsonObject{{"t", "tile"}, {"r", 1.5}, {"c", 2}},
                                  QJsonObject{{"t", "tile"}, {"r", "2"}, {"c", 2}}, QJsonObject{{"t", "nic"}}})
     EXPECT_TRUE(refused(*jano, bad));
