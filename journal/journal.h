@@ -84,7 +84,8 @@ public:
   QString WriterPragma(const QString& name);
 
 signals:
-  // "Priebeh hry sa nedá ukladať: <cause>." and its kind; at most once per run.
+  // "Priebeh hry sa nedá ukladať: <cause>.": once per run for a journal not kept, once each time writes
+  // start to wait for the disk, and for a write dropped for its own data.
   void Warning(const QString& text);
 
 private:
