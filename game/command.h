@@ -27,7 +27,9 @@ struct Command {
     StartPlay,         // "Hráme!"; starts the first round
     Uncover,           // index: the tile
     UncoverAll,        // "Odkry celý obrázok"
-    SelectGuess,       // index into the guess list; entry, when given, must be the entry there
+    SelectGuess,       // entry: the guess; index: its row in the guess list, which tells equal entries
+                       // apart (a journal written before entries were named holds the row alone);
+                       // neither: nothing selected
     Guess,             // "Je to on?" with the selected entry
     Pass,              // "Neviem..."
     GoOn,              // "Poďme ďalej...": the next round of scoring play
@@ -71,6 +73,7 @@ struct Command {
   static Command StartPlay();
   static Command Uncover(int tile, const QString& seat = {});
   static Command UncoverAll();
+  // The host's list box and the phones name the entry; the row alone is the form of old journals.
   static Command SelectGuess(int index, const QString& entry = {}, const QString& seat = {});
   static Command Guess(const QString& seat = {});
   static Command Pass(const QString& seat = {});

@@ -403,12 +403,18 @@ private:
 
   Result SelectGuess() {
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
-    if (c_.index < -1 || c_.index >= s_.guesses.size()) return Refused("no such entry");
-    // A phone names the entry as well: the list may have changed since it was sent.
-    if (!c_.seat.isEmpty() && (c_.index < 0 || s_.guesses.at(c_.index) != c_.entry)) return Refused("no such entry");
-    if (!c_.entry.isEmpty() && c_.index >= 0 && s_.guesses.at(c_.index) != c_.entry) return Refused("no such entry");
-    if (c_.index == s_.guess) return Refused("selected already");
-    s_.guess = c_.index;
+    int row = c_.index;
+    if (!c_.entry.isEmpty()) {
+      // The entry decides: a row is a place in a list that each locale orders its own way. The row only
+      // tells equal entries apart.
+      if (row < 0 || row >= s_.guesses.size() || s_.guesses.at(row) != c_.entry) row = int(s_.guesses.indexOf(c_.entry));
+      if (row < 0) return Refused("no such entry");
+    } else if (!c_.seat.isEmpty() || row < -1 || row >= s_.guesses.size()) {
+      // A phone always names its entry; only a journal written before entries were named gives a row alone.
+      return Refused("no such entry");
+    }
+    if (row == s_.guess) return Refused("selected already");
+    s_.guess = row;
     return Done();
   }
 
@@ -518,8 +524,9 @@ Result Game::Run(Command command) {
   next.canRedo = next.mode == Mode::ScoringPlay && d_->done < d_->steps.size();
   state_ = std::move(next);
   const std::vector<Event> events = std::exchange(d_->events, {});
-  for (const Event& event : events) emit Played(event);
+  // The record first: a view that shows a move step by step must not hold it back from the journal.
   emit Completed(command);
+  for (const Event& event : events) emit Played(event);
   emit Changed();
   return result;
 }

@@ -3,9 +3,9 @@
 // The mouse, the host's keys, the console and the phones call it; the stage, the console and the
 // phones draw its state. Qt Core only. Everything runs on one thread.
 //
-// Observers see whole states only: a command first completes, then its events are told (Played),
-// then Completed and Changed, once each. A slot may run further commands; each is complete before its
-// own signals.
+// Observers see whole states only: a command first completes, then it is told as it took effect
+// (Completed), then its events (Played), then Changed, once each. A slot may run further commands; each
+// is complete before its own signals.
 #include <QObject>
 #include <functional>
 #include <memory>

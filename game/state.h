@@ -68,7 +68,9 @@ struct State {
   // The open game.
   QString file;
   QStringList entries;  // in file order
-  QStringList guesses;  // the guess list: the entries sorted, case-insensitively by the user's locale
+  // The guess list: the entries sorted case-insensitively by the user's locale, once, when the game
+  // opens; the views show it in this order.
+  QStringList guesses;
 
   // The round on screen.
   QString entry;            // the entry whose picture is on screen; empty before the first round
@@ -82,7 +84,7 @@ struct State {
   QList<Player> players;
   int turn = -1;            // the player on turn (index into players); -1 for none
   bool turnGiven = false;   // the turn has been given out in this game (the name label shows it)
-  int guess = -1;           // the selected entry of the guess list; lasts across turns and rounds
+  int guess = -1;           // the selected entry's row in guesses; lasts across turns and rounds
   bool canPass = false;     // a tile was uncovered since the turn last changed
   bool goOn = false;        // "Poďme ďalej..." is offered; only going on takes it away
   QString upcoming;         // scoring play: the entry drawn ahead for the next round; empty for none

@@ -17,10 +17,9 @@ QCollator NameCollator() {
   return collator;
 }
 
-ListBox::ListBox(QWidget* parent, const QString& name, bool sorted) : QListWidget(parent), sorted_(sorted) {
+ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
   setObjectName(name);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  collator_ = NameCollator();
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (programChanges_ == 0 && onClick_) Guard(onClick_);
   });
@@ -57,18 +56,7 @@ void ListBox::SetItemIndex(int index) {
 void ListBox::Add(const QString& text) {
   ++programChanges_;
   const auto done = qScopeGuard([this] { --programChanges_; });
-  int place = count();
-  if (sorted_) {
-    int low = 0;
-    int high = count();
-    while (low < high) {
-      const int middle = (low + high) / 2;
-      if (collator_.compare(text, item(middle)->text()) < 0) high = middle;
-      else low = middle + 1;
-    }
-    place = low;
-  }
-  insertItem(place, text);
+  addItem(text);
 }
 
 void ListBox::Delete(int index) {

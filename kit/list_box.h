@@ -1,19 +1,20 @@
 #pragma once
-// A list box: items addressed by index, an optional sorted order that collates case-insensitively by
-// the user's locale, and a click event that only the user's changes of selection raise.
+// A list box: items addressed by index, kept in the order they are added, and a click event that only the
+// user's changes of selection raise.
 #include <QCollator>
 #include <QListWidget>
 #include <functional>
 
 namespace kit {
 
-// The guess list's collation: the user's language, or Slovak when the locale has none, ignoring case.
+// Names in the order people look them up: the user's language, or Slovak when the locale has none,
+// ignoring case.
 QCollator NameCollator();
 
 class ListBox : public QListWidget {
   Q_OBJECT
 public:
-  ListBox(QWidget* parent, const QString& name, bool sorted = false);
+  ListBox(QWidget* parent, const QString& name);
 
   int Count() const { return count(); }
   // Throws ListIndexError for an index outside the list.
@@ -23,7 +24,6 @@ public:
   int ItemIndex() const;
   // Selects from the program: raises no click event; an index outside the list selects nothing.
   void SetItemIndex(int index);
-  // Appends, or in a sorted list inserts at the item's place (after equal items).
   void Add(const QString& text);
   // Throws ListIndexError for an index outside the list; afterwards nothing is selected.
   void Delete(int index);
@@ -32,8 +32,6 @@ public:
   void OnClick(std::function<void()> handler);
 
 private:
-  bool sorted_;
-  QCollator collator_;
   int programChanges_ = 0;
   std::function<void()> onClick_;
 };

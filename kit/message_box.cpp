@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "kit/application.h"
+#include "kit/guard.h"
 
 namespace kit {
 namespace {
@@ -33,6 +34,18 @@ bool AskYesNo(const QString& text) {
 }
 
 void ShowMessage(const QString& text) { Show(QMessageBox::NoIcon, text); }
+
+void OpenMessage(QWidget* owner, const QString& text, std::function<void()> then) {
+  QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : owner;
+  auto* box = new QMessageBox(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over);
+  box->setTextFormat(Qt::PlainText);
+  box->setObjectName(QStringLiteral("MessageBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // QDialog::open() would make it window-modal: the other windows of the program would take input.
+  box->setWindowModality(Qt::ApplicationModal);
+  QObject::connect(box, &QDialog::finished, box, [then = std::move(then)] { Guard(then); });
+  box->show();
+}
 void ShowError(const QString& text) { Show(QMessageBox::Critical, text); }
 
 }  // namespace kit

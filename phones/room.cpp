@@ -173,7 +173,8 @@ bool Room::RunMove(const QString& token, const QJsonObject& message) {
   }
   if (type == QStringLiteral("pick")) {
     const int index = message.value(QStringLiteral("i")).toInt(-1);
-    // The entry's text as well: the list may have changed since the phone was sent it.
+    // The entry names the guess (the list may have changed since the phone was sent it); the row only
+    // tells equal entries apart.
     const QString entry = message.value(QStringLiteral("entry")).toString();
     if (index < 0) return false;
     return bool(game_->Run(game::Command::SelectGuess(index, entry, id)));

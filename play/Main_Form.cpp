@@ -88,7 +88,8 @@ TMain::TMain() {
   Label2->setFont(BookmanBold(21));
   Label2->SetCaption(Label2->Caption());
   Label3 = new kit::Label(Panel1, QStringLiteral("Label3"), QStringLiteral("Hádam, že to môže byť:"), {8, 80});
-  ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"), true);
+  // Unsorted: it shows the game's guess list in the game's order, so that its rows are the game's rows.
+  ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"));
   ListBox1->setGeometry(8, 104, 169, 97);
   Button1 = kit::MakeButton(Panel1, QStringLiteral("Button1"), QStringLiteral("Je to on?"), {8, 208, 169, 25});
   Button2 = kit::MakeButton(Panel1, QStringLiteral("Button2"), QStringLiteral("Neviem..."), {8, 248, 169, 25});
@@ -265,10 +266,12 @@ void TMain::OpenGame(bool presenter) {
 
 void TMain::PlayGame(const QString& path, bool presenter) {
   game::Command open = presenter ? game::Command::OpenForPresenter(path, {}) : game::Command::OpenForScoring(path, {});
-  // The mode changes even when the file then fails to read.
   try {
     for (const std::string& entry : ReadGameFile(kit::ToStd(path))) open.entries.append(kit::ToQ(entry));
   } catch (const std::exception& error) {
+    // A slip in the file's name must not cost the evening's scores: scoring play stays as it was. Elsewhere
+    // nothing is lost, and the mode changes even though the file failed to read.
+    if (Game->Now().mode == game::Mode::ScoringPlay) throw;
     open.error = QString::fromUtf8(error.what());
   }
   Run(open);

@@ -31,7 +31,8 @@ void TMain::Button4Click() {
 void TMain::Button5Click() { Run(Command::StartPlay()); }
 
 void TMain::ListBox1Click() {
-  Run(Command::SelectGuess(ListBox1->ItemIndex()));
+  const int row = ListBox1->ItemIndex();
+  Run(Command::SelectGuess(row, row >= 0 ? ListBox1->Item(row) : QString()));
 }
 
 void TMain::PanelClick(kit::Panel* Sender) { Run(Command::Uncover(TileIndex(Sender))); }

@@ -168,14 +168,16 @@ void TMain::WrongGuessShown() {
   static const char* const taunts[] = {"A vieš, že nemáš pravdu!", "To teda ani náhodou!", "Tesne vedľa!",
                                        "Zabudni!", "Mýliť sa je ľudské!"};
   // On the stage the charged score comes first, then the taunt, then the banner, and only then the next
-  // player and the buttons.
+  // player and the buttons. The taunt waits for the host outside the game's signals, so the move reaches
+  // the journal and the phones while it is up.
   holding_ = true;
-  const auto release = qScopeGuard([this] {
-    holding_ = false;
-    DrawState();
-  });
   DrawScores();
   emit Played(PlayEvent::WrongGuess);
-  kit::ShowMessage(QString::fromUtf8(taunts[RandomBetween(1, 5) - 1]));
-  ShowBanner(QStringLiteral("Strata siedmych bodov!"));
+  kit::OpenMessage(this, QString::fromUtf8(taunts[RandomBetween(1, 5) - 1]), [this] {
+    const auto release = qScopeGuard([this] {
+      holding_ = false;
+      DrawState();
+    });
+    ShowBanner(QStringLiteral("Strata siedmych bodov!"));
+  });
 }

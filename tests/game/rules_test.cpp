@@ -1,5 +1,6 @@
 // The scoring game's rules on the model alone: which command each mode takes, turns, scores, the end
 // of a round, going on, pictures that fail to load, and the same draws giving the same game.
+#include <QLocale>
 #include <memory>
 #include <random>
 
@@ -218,6 +219,49 @@ TEST_F(GameTest, GuessListSortedAndSelectionLasts) {
   Do(Command::Uncover(0));
   Do(Command::Pass());
   EXPECT_EQ(game_.Now().guess, 3);
+}
+
+// The C locale orders by code point; without a user's language the guess list takes the Slovak order.
+TEST(GuessList, WithoutAUserLanguageSortsTheSlovakWay) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale::c());
+  const QStringList sorted = Game::Sorted({"Zuzana", "Čarodejnica", "hora", "chata", "Carmen", "Ivan"});
+  QLocale::setDefault(previous);
+  EXPECT_EQ(sorted, (QStringList{"Carmen", "Čarodejnica", "hora", "chata", "Ivan", "Zuzana"}));
+}
+
+// A guess names its entry: a row from a list ordered another way must not select another person. The
+// row only tells equal entries apart, and a row alone (an old journal's record) still selects.
+TEST_F(GameTest, SelectGuessTakesTheEntryNamed) {
+  const struct {
+    const char* name;
+    int row;
+    const char* entry;
+    int selected;  // the row selected; -2 for refused
+  } cases[] = {
+      {"entry alone", -1, "Eva (bmp)", 2},
+      {"a row that names another entry", 0, "Eva (bmp)", 2},
+      {"a row past the list", 9, "Zuzana (jpg)", 3},
+      {"the second of equal entries", 1, "adam (jpg)", 1},
+      {"equal entries, the row naming another", 3, "adam (jpg)", 0},
+      {"an entry the game does not hold", 2, "Niekto (jpg)", -2},
+      {"a row alone", 3, "", 3},
+      {"a row alone past the list", 4, "", -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_.Restore(State{});
+    Scoring({"A"}, {"Zuzana (jpg)", "adam (jpg)", "Eva (bmp)", "adam (jpg)"});
+    const Command command = Command::SelectGuess(c.row, QString::fromUtf8(c.entry));
+    if (c.selected == -2) {
+      Refuse(command);
+    } else {
+      EXPECT_EQ(Do(command).guess, c.selected);
+    }
+  }
+  // Nothing named, nothing selected.
+  Do(Command::SelectGuess(2, "Eva (bmp)"));
+  EXPECT_EQ(Do(Command::SelectGuess(-1)).guess, -1);
 }
 
 // "Hráme!" over an empty game stops before the first turn with the list's index error: play shows

@@ -1,6 +1,8 @@
 // A game replayed from its journal is the game that was played: the same state, the same undo history,
 // whatever the random generator would draw now; a journal that does not replay is refused.
 #include <QJsonArray>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,59 @@ TEST(JournalReplay, JournalThatDoesNotReplayIsRefused) {
     EXPECT_FALSE(journal::ReplayedState(spoiled, &refusal));
     EXPECT_FALSE(refusal.isEmpty());
   }
+}
+
+// Slovak sorts "Ch" after "H", English before: a guess kept as a row of the guess list named another
+// person under another locale, a right guess replaying as wrong. The same journal must give the same
+// scores under either locale; a record of an older journal, with the row alone, still replays.
+TEST(JournalReplay, GuessesReplayTheSameUnderAnotherLocale) {
+  const QLocale previous;
+  const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+  const QLocale slovak(QStringLiteral("sk_SK")), english(QStringLiteral("en_US"));
+  const QStringList entries = {QStringLiteral("Chalupa (jpg)"), QStringLiteral("Hrabal (jpg)"), QStringLiteral("Ivan (jpg)")};
+  QLocale::setDefault(english);
+  const QStringList inEnglish = game::Game::Sorted(entries);
+  QLocale::setDefault(slovak);
+  ASSERT_NE(game::Game::Sorted(entries), inEnglish) << "the two locales must order these entries apart";
+
+  QTemporaryDir dir;
+  // Hrabal is drawn, first of the Slovak guess list.
+  Played played(dir.filePath(QStringLiteral("portrix.sqlite")), {0, 0});
+  // The host's list box: the entry and its row.
+  const auto select = [&played](const QString& entry) {
+    played.Run(Command::SelectGuess(int(played.live_.Now().guesses.indexOf(entry)), entry));
+  };
+  played.Run(Command::OpenForScoring(QStringLiteral("/fotky/Hra.pxg"), entries));
+  played.Run(Command::AddPlayer(QStringLiteral("Eva")));
+  played.Run(Command::AddPlayer(QStringLiteral("Fero")));
+  played.Run(Command::StartPlay());
+  ASSERT_EQ(played.live_.Now().entry, entries[1]);
+  select(entries[0]);
+  played.Run(Command::Guess());
+  select(entries[1]);
+  played.Run(Command::Guess());
+  const game::State live = played.Expected();
+  ASSERT_EQ(live.players[0].score, -7);
+  ASSERT_EQ(live.players[1].score, 10);
+  const QList<CommandRecord> recorded = played.Recorded();
+
+  for (const QLocale& locale : {slovak, english}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    const std::optional<game::State> replayed = journal::ReplayedState(recorded);
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->players, live.players);
+    EXPECT_EQ(replayed->turn, live.turn);
+    EXPECT_EQ(replayed->guesses.at(replayed->guess), entries[1]);
+  }
+
+  QList<CommandRecord> older = recorded;
+  for (CommandRecord& record : older)
+    if (record.kind == QStringLiteral("select-guess")) record.arguments.remove(QStringLiteral("entry"));
+  QLocale::setDefault(slovak);
+  const std::optional<game::State> replayed = journal::ReplayedState(older);
+  ASSERT_TRUE(replayed);
+  EXPECT_TRUE(*replayed == live);
 }
 
 TEST(JournalReplay, OfferedOnlyWhileTheFileHoldsThePlayedEntries) {

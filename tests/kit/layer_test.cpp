@@ -164,28 +164,6 @@ TEST(Timer, TicksRunDuringAModalLoop) {
   EXPECT_GE(ticks - before, 3);
 }
 
-TEST(ListBox, SortedListCollatesWithoutRegardToCase) {
-  kit::ListBox list(nullptr, "L", true);
-  for (const char* entry : {"Zuzana (jpg)", "adam (jpg)", "Eva (bmp)", "eva (bmp)", "adam (jpg)"})
-    list.Add(QString::fromUtf8(entry));
-  const QStringList items = list.Items();
-  ASSERT_EQ(items.size(), 5);
-  EXPECT_EQ(items[0], "adam (jpg)");
-  EXPECT_EQ(items[1], "adam (jpg)");  // duplicates are listed twice
-  EXPECT_TRUE(items[2].startsWith("Eva") || items[2].startsWith("eva"));
-  EXPECT_EQ(items[4], "Zuzana (jpg)");
-}
-
-// The C locale orders by code point; names with diacritics must still take their Slovak places.
-TEST(ListBox, WithoutAUserLanguageSortsTheSlovakWay) {
-  const QLocale previous;
-  QLocale::setDefault(QLocale::c());
-  kit::ListBox list(nullptr, "L", true);
-  QLocale::setDefault(previous);
-  for (const char* entry : {"Zuzana", "Čarodejnica", "hora", "chata", "Carmen", "Ivan"}) list.Add(QString::fromUtf8(entry));
-  EXPECT_EQ(list.Items(), (QStringList{"Carmen", "Čarodejnica", "hora", "chata", "Ivan", "Zuzana"}));
-}
-
 TEST(ListBox, UnsortedListKeepsTheOrderOfAdding) {
   kit::ListBox list(nullptr, "L");
   for (const char* entry : {"Zuzana", "adam", "Eva"}) list.Add(entry);

@@ -149,6 +149,84 @@ TEST_F(ContinueTest, AGameOpenedOverItOrEndedIsNotOffered) {
   EXPECT_EQ(results->VysledkyPoradie->item(0)->text(), QStringLiteral("1. Fero – 0 bodov"));
 }
 
+// A wrong guess reached the journal only when the host closed the taunt, so a crash while it was up lost
+// the move. The journal holds it while the taunt is still up; the stage shows the charged score, the
+// taunt, then the banner and the next player, and the phones wait for the host throughout.
+TEST_F(ContinueTest, AWrongGuessIsKeptWhileTheTauntIsUp) {
+  game_ = GameWithPictures(QStringLiteral("Slávni"), {"Adam (jpg)", "Beáta (png)"});
+  StartScoring(game_, {"Ľubo", "Mária"});
+  ClickTile(1, 1);
+  WaitBannerDown();
+  ClickItem(Main->ListBox1, CurrentEntry() == "Adam (jpg)" ? "Beáta (png)" : "Adam (jpg)");
+  QStringList kept;
+  QString score, onTurn;
+  bool bannerUp = true, phonesWait = false;
+  Qt::WindowModality modality = Qt::NonModal;
+  Expect([&](QWidget* taunt) {
+    journal::Journal* journal = app::GameJournal();
+    EXPECT_TRUE(journal->WaitUntilWritten(10000));
+    for (const journal::CommandRecord& record : journal->Commands(journal->CurrentGame()).value_or(QList<journal::CommandRecord>()))
+      kept << record.kind;
+    score = Main->Pole->Cell(1, 1);
+    onTurn = Main->Label2->text();
+    bannerUp = BannerUp();
+    phonesWait = Main->Game->Now().hostModal;
+    modality = taunt->windowModality();
+    AcceptMessage()(taunt);
+  });
+  Click(Main->Button1);
+  Done();
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_EQ(kept.last(), QStringLiteral("guess"));
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_TRUE(phonesWait);
+  EXPECT_EQ(score, "-8");
+  EXPECT_EQ(onTurn, QStringLiteral("Ľubo"));
+  EXPECT_FALSE(bannerUp);
+  // Once it is closed: the banner, the next player, and the phones' moves again.
+  EXPECT_EQ(BannerText(), QStringLiteral("Strata siedmych bodov!"));
+  EXPECT_EQ(Main->Label2->text(), QStringLiteral("Mária"));
+  EXPECT_FALSE(Main->Game->Now().hostModal);
+}
+
+// A typing slip in the open dialog during scoring play cost the evening: the players list emptied, the
+// setup panel came up and the journal left the game. The error is shown and the game stays in play, on
+// the stage and in the journal, whichever way of playing was asked for.
+TEST_F(ContinueTest, AGameThatFailsToOpenLeavesScoringPlayAsItWas) {
+  const game::State played = PlaySome();
+  const QString table = Main->Pole->Cell(1, 1) + "/" + Main->Pole->Cell(1, 2);
+  journal::Journal* journal = app::GameJournal();
+  const qint64 id = journal->CurrentGame();
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(journal->WaitUntilWritten(10000));
+  const qsizetype commands = journal->Commands(id).value_or(QList<journal::CommandRecord>()).size();
+  for (QAction* command : {Main->Bodovanie1, Main->Skre1}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    QString message;
+    Open(command, kit::ToQ(PhotoFolder) + QStringLiteral("/Slavni.pxg"), testing_support::AcceptError(&message));
+    EXPECT_EQ(message, "File not found");
+    game::State now = Main->Game->Now();
+    now.hostModal = played.hostModal;
+    EXPECT_TRUE(now == played);
+    EXPECT_EQ(VisiblePanels(), "1");
+    EXPECT_EQ(Main->Pole->Cell(1, 1) + "/" + Main->Pole->Cell(1, 2), table);
+    EXPECT_EQ(Main->Label2->text(), played.players[played.turn].name);
+    EXPECT_EQ(EntryOnScreen(), played.entry);
+    EXPECT_EQ(CoveredTiles(), played.CoveredCount());
+  }
+  EXPECT_EQ(journal->CurrentGame(), id);
+  ASSERT_TRUE(journal->WaitUntilWritten(10000));
+  EXPECT_EQ(journal->Commands(id).value_or(QList<journal::CommandRecord>()).size(), commands);
+  // Played on, it is still the game offered at the next start.
+  ClickTile(5, 5);
+  const game::State further = Main->Game->Now();
+  QString question;
+  Restart({Answer(true, &question)});
+  game::State back = Main->Game->Now();
+  back.hostModal = further.hostModal;
+  EXPECT_TRUE(back == further);
+}
+
 // A game on the command line opens without a question; the unfinished one waits for the next start.
 TEST_F(ContinueTest, AGameOnTheCommandLineAsksNothing) {
   const game::State played = PlaySome();

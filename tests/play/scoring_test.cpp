@@ -2,12 +2,15 @@
 // reward of guesses and the end of a round.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
+#include "game/game.h"
 #include "kit/controls.h"
 #include "kit/list_box.h"
 #include "kit/panel.h"
@@ -305,6 +308,23 @@ TEST_F(ScoringTest, WrongThenRightGuess) {
     EXPECT_EQ(Main->ListBox1->Item(Main->ListBox1->ItemIndex()), answer);
     EXPECT_TRUE(Main->Button1->isEnabled());
     EXPECT_FALSE(BannerUp());
+  }
+}
+
+// The guess list shows the game's order: sorted again by a locale of its own, the list box's rows named
+// other entries to the game, and a right guess scored as wrong. Slovak puts "Ch" after "H", English before.
+TEST_F(ScoringTest, GuessListShowsTheGamesOrder) {
+  const QLocale previous;
+  const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+  for (const char* locale : {"sk_SK", "en_US"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    StartScoring(GameWithPictures("Hra", {"Hrabal (png)", "Chalupa (png)", "Ivan (png)"}), {"A"});
+    EXPECT_EQ(Main->ListBox1->Items(), Main->Game->Now().guesses);
+    EXPECT_EQ(Main->ListBox1->Items().indexOf("Chalupa (png)") < Main->ListBox1->Items().indexOf("Hrabal (png)"),
+              QByteArray(locale) == "en_US");
+    Guess(CurrentEntry());
+    EXPECT_EQ(Score(1), "10");
   }
 }
 

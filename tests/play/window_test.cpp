@@ -312,20 +312,29 @@ TEST_F(WindowTest, CancelledDialogChangesNothing) {
   }
 }
 
-// A name typed in the dialog need not exist; when it does not, the error must say so and the window
-// be left as far as the command got: players emptied and the new panel up, the old guess list kept.
+// A name typed in the dialog need not exist; when it does not, the error must say so. Outside scoring
+// play, where no score is lost, the window is left as far as the command got: players emptied and the
+// new panel up, the old guess list kept.
 TEST_F(WindowTest, MissingGameFileShowsFileNotFound) {
   const QString game = GameWithPictures("Hra", {"Jozef (png)", "Mária (bmp)"});
   const QString missing = kit::ToQ(PhotoFolder) + "/Nieje.pxg";
   struct Case {
+    bool fromPresenter;
     QAction* command;
     const char* panels;
   };
-  for (const Case& c : {Case{Main->Skre1, "3"}, Case{Main->Bodovanie1, "2"}}) {
-    SCOPED_TRACE(c.command->objectName().toStdString());
-    StartScoring(game, {"Eva"});
+  for (const Case& c : {Case{false, Main->Skre1, "3"}, Case{false, Main->Bodovanie1, "2"},
+                        Case{true, Main->Skre1, "3"}, Case{true, Main->Bodovanie1, "2"}}) {
+    SCOPED_TRACE(std::string(c.fromPresenter ? "presenter, " : "setup, ") + c.command->objectName().toStdString());
+    if (c.fromPresenter) {
+      Open(Main->Skre1, game);
+    } else {
+      Open(Main->Bodovanie1, game);
+      AddPlayer("Eva");
+    }
     WaitBannerDown();
     const QString entry = CurrentEntry();
+    const int covered = CoveredTiles();
     QString message;
     Open(c.command, missing, AcceptError(&message));
     EXPECT_EQ(message, "File not found");
@@ -334,7 +343,7 @@ TEST_F(WindowTest, MissingGameFileShowsFileNotFound) {
     EXPECT_EQ(Main->ListBox1->Items(), QStringList({"Jozef (png)", "Mária (bmp)"}));
     // "Kufor" never got to the next picture.
     EXPECT_EQ(CurrentEntry(), entry);
-    EXPECT_EQ(CoveredTiles(), 100);
+    EXPECT_EQ(CoveredTiles(), covered);
   }
 }
 

@@ -80,6 +80,9 @@ void ModalDriver::Poll() {
 }
 
 void ModalDriver::ExpectAllAnswered(const std::string& where) {
+  // A window shown without a loop of its own (the taunt) is answered from the event loop, after the
+  // action has returned.
+  QTest::qWaitFor([this] { return next_ == answers_.size(); }, deadlineMs_);
   EXPECT_EQ(next_, answers_.size()) << "expected modal windows did not open " << where;
 }
 

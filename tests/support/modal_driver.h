@@ -21,7 +21,8 @@ public:
 
   // Queues the answer to the next modal dialog that opens; answers run in order, one per dialog.
   ModalDriver& Then(Answer answer);
-  // Checks that every queued answer ran; a test calls it after the action.
+  // Checks that every queued answer ran, waiting up to the deadline for those still to come; a test
+  // calls it after the action.
   void ExpectAllAnswered(const std::string& where = {});
   int Answered() const { return answered_; }
 
