@@ -151,6 +151,9 @@ void TMain::OnPlayed(const Event& event) {
       emit Played(PlayEvent::Pass);
       ShowBanner(QStringLiteral("Pokračuje ďalší hráč."));
       break;
+    case Event::Kind::TimeOut:
+      ShowBanner(QStringLiteral("Čas vypršal!"));
+      break;
     case Event::Kind::Buzzed:
       // Shown as the stage shows it, and on the host's console.
       Buzzer->Show(event.text);
