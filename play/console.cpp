@@ -21,6 +21,7 @@
 #include "kit/text.h"
 #include "play/Main_Form.h"
 #include "play/console_preview.h"
+#include "play/turn_clock.h"
 
 namespace {
 
@@ -107,6 +108,13 @@ TKonzola::TKonzola(TMain* stage)
   KonzolaRedo = ConsoleButton(this, "KonzolaRedo", QStringLiteral("Znova"));
   KonzolaPrehodit = ConsoleButton(this, "KonzolaPrehodit", QStringLiteral("Prehodiť obrazovky"));
   KonzolaKoniec = ConsoleButton(this, "KonzolaKoniec", QStringLiteral("Koniec hry"));
+  KonzolaPauza = ConsoleButton(this, "KonzolaPauza", QStringLiteral("Pauza"));
+  KonzolaPauza->hide();
+  KonzolaOdpocet = new QLabel(this);
+  KonzolaOdpocet->setObjectName(QStringLiteral("KonzolaOdpocet"));
+  KonzolaOdpocet->setTextFormat(Qt::PlainText);
+  KonzolaOdpocet->setFont(big);
+  KonzolaOdpocet->hide();
 
   KonzolaPoradie = new QLabel(this);
   KonzolaPoradie->setObjectName(QStringLiteral("KonzolaPoradie"));
@@ -134,13 +142,15 @@ TKonzola::TKonzola(TMain* stage)
   names->addWidget(KonzolaDalsi);
   names->addWidget(KonzolaViem);
   top->addLayout(names, 1);
+  top->addWidget(KonzolaOdpocet, 0, Qt::AlignTop);
   top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
   auto* middle = new QHBoxLayout;
   middle->addWidget(KonzolaNahlad, 1);
   middle->addWidget(KonzolaPoradie, 1);
   middle->addWidget(KonzolaSkore);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaKoniec})
+  for (QPushButton* button :
+       {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaPauza, KonzolaKoniec})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(KonzolaPrehodit);
@@ -158,6 +168,8 @@ TKonzola::TKonzola(TMain* stage)
   kit::OnClick(KonzolaRedo, [stage] { stage->Run(game::Command::Redo()); });
   kit::OnClick(KonzolaKoniec, [stage] { stage->Koniechry1Click(); });
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
+  kit::OnClick(KonzolaPauza, [stage] { stage->Clock->TogglePause(); });
+  connect(stage->Clock, &TurnClock::Changed, this, kit::Guarded([this] { DrawClock(); }));
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
   // A larger part of the picture comes from the worker after the stage has grown.
@@ -242,6 +254,18 @@ void TKonzola::Refresh() {
   KonzolaKoniec->setVisible(scoring || !started);
   KonzolaKoniec->setEnabled(started && scoring);
   KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
+  DrawClock();
+}
+
+void TKonzola::DrawClock() {
+  if (!isVisible()) return;
+  const TurnClock* clock = stage_->Clock;
+  KonzolaOdpocet->setVisible(clock->Shown());
+  KonzolaPauza->setVisible(clock->Shown());
+  if (!clock->Shown()) return;
+  KonzolaOdpocet->setText(clock->Text());
+  KonzolaOdpocet->setStyleSheet(clock->Ending() ? QStringLiteral("color: #b00000") : QString());
+  KonzolaPauza->setText(clock->Paused() ? QStringLiteral("Pokračovať") : QStringLiteral("Pauza"));
 }
 
 void TKonzola::closeEvent(QCloseEvent* event) {

@@ -35,6 +35,8 @@ public:
   QPushButton* KonzolaKoniec;  // "Koniec hry", as the stage's menu item
   QLabel* KonzolaPoradie;      // the standings and the facts of the game that ended
   QLabel* KonzolaViem;         // presenter mode: who pressed a phone's buzzer first, for three seconds
+  QLabel* KonzolaOdpocet;      // the turn's clock, as the stage shows it
+  QPushButton* KonzolaPauza;   // "Pauza" / "Pokračovať": the turn's clock
 
   // Opened or closed by the host (F5, the menu item): whether it opens by itself follows the choice.
   void ShowByHand(bool show);
@@ -56,6 +58,7 @@ public:
 
   // Reads the stage again.
   void Refresh();
+  void DrawClock();
 
 protected:
   void closeEvent(QCloseEvent* event) override;

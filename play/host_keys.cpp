@@ -14,6 +14,7 @@
 #include "kit/timer.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
+#include "play/turn_clock.h"
 
 namespace {
 
@@ -74,6 +75,11 @@ std::function<void()> HostKeys::Action(const QObject* watched, const QKeyEvent& 
   if (key.key() == Qt::Key_M && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
       !qobject_cast<const QAbstractItemView*>(watched))
     return [this] { window_->Zvuky1->trigger(); };
+  // The Pause key, or P outside a list, pauses and resumes the turn's clock of a clocked game.
+  const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (window_->Clock->Shown() && plain &&
+      (key.key() == Qt::Key_Pause || (key.key() == Qt::Key_P && !qobject_cast<const QAbstractItemView*>(watched))))
+    return [this] { window_->Clock->TogglePause(); };
   const game::Mode mode = window_->Game->Now().mode;
   if (mode == game::Mode::Presenter) return PresenterAction(key);
   if (mode == game::Mode::ScoringPlay) return ScoringAction(key);

@@ -11,6 +11,7 @@
 #include "picture/loader.h"
 #include "picture/preparer.h"
 #include "play/Main_Form.h"
+#include "play/turn_clock.h"
 
 using game::Command;
 
@@ -59,6 +60,7 @@ void TMain::ShowBroughtBack() {
   }
   DrawState();
   PrepareNext();
+  Clock->BroughtBack();
 }
 
 void NextPicture() { Main->Run(Command::Next()); }

@@ -2,6 +2,7 @@
 // and the buttons, from the game's state; and shows each move as the room is to see it (sounds,
 // banners, the taunt of a wrong guess).
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "play/console.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
+#include "play/turn_clock.h"
 
 using game::Event;
 using game::Mode;
@@ -100,6 +102,15 @@ void TMain::DrawState() {
   }
   Koniechry1->setEnabled(state.mode == Mode::ScoringPlay);
   emit StateChanged();
+}
+
+void TMain::DrawClock() {
+  Odpocet->setVisible(Clock->Shown());
+  if (!Clock->Shown()) return;
+  Odpocet->setText(Clock->Text());
+  QPalette palette = Odpocet->palette();
+  palette.setColor(QPalette::WindowText, Clock->Ending() ? QColor(Qt::red) : Label1->palette().color(QPalette::WindowText));
+  Odpocet->setPalette(palette);
 }
 
 void TMain::DrawStandings() {
