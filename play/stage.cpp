@@ -108,9 +108,8 @@ void TMain::DrawClock() {
   Odpocet->setVisible(Clock->Shown());
   if (!Clock->Shown()) return;
   Odpocet->setText(Clock->Text());
-  QPalette palette = Odpocet->palette();
-  palette.setColor(QPalette::WindowText, Clock->Ending() ? QColor(Qt::red) : Label1->palette().color(QPalette::WindowText));
-  Odpocet->setPalette(palette);
+  // A style sheet, as the program's style draws labels past their palette.
+  Odpocet->setStyleSheet(Clock->Ending() ? QStringLiteral("color: #e00000") : QString());
 }
 
 void TMain::DrawStandings() {

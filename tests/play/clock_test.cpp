@@ -2,6 +2,7 @@
 // turns red with a tick in the last five seconds, passes the turn at zero with "Čas vypršal!", restarts
 // at every new turn, stops under a modal window, behind "Poďme ďalej..." and while paused, and comes
 // back paused and full after a crash. Without a clock nothing of it shows and P is an ordinary key.
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,7 +61,14 @@ protected:
     Done();
   }
   static QString Shown() { return Main->Odpocet->isVisible() ? Main->Odpocet->text() : QString(); }
-  static bool Red() { return Main->Odpocet->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+  // Red as the room sees it: some of the label's pixels are drawn red.
+  static bool Red() {
+    const QImage image = Main->Odpocet->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (const QColor c = image.pixelColor(x, y); c.red() > 150 && c.green() < 90 && c.blue() < 90) return true;
+    return false;
+  }
   static QString OnTurn() { return Main->Label2->text(); }
 
   HandTicks* ticks_ = nullptr;
