@@ -31,6 +31,7 @@
 #include "play/host_keys.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
+#include "play/self_uncover.h"
 #include "play/turn_clock.h"
 
 TMain* Main = nullptr;
@@ -205,6 +206,7 @@ TMain::TMain() {
             if (step != seconds) return CasNaTah->setValue(step);
             kit::Settings().setValue(kTurnSecondsKey, seconds);
           }));
+  Samo = new SelfUncover(this);
   Konzola = new TKonzola(this);
   Buzzer = new BuzzBanner(this);
 }

@@ -15,6 +15,7 @@ class StandingsView;
 class Sounds;
 class TKonzola;
 class TurnClock;
+class SelfUncover;
 
 namespace kit {
 class Aligner;
@@ -126,6 +127,8 @@ public:
   Sounds* Sound;
   // The clock of each turn in scoring play.
   TurnClock* Clock;
+  // Presenter mode: the picture uncovering itself.
+  SelfUncover* Samo;
   // The first phone's buzzer on a picture, over the picture for three seconds.
   BuzzBanner* Buzzer;
 

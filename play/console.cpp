@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "kit/text.h"
 #include "play/Main_Form.h"
 #include "play/console_preview.h"
+#include "play/self_uncover.h"
 #include "play/turn_clock.h"
 
 namespace {
@@ -110,6 +112,20 @@ TKonzola::TKonzola(TMain* stage)
   KonzolaKoniec = ConsoleButton(this, "KonzolaKoniec", QStringLiteral("Koniec hry"));
   KonzolaPauza = ConsoleButton(this, "KonzolaPauza", QStringLiteral("Pauza"));
   KonzolaPauza->hide();
+  KonzolaSamo = new QCheckBox(QStringLiteral("Odkrývať samo"), this);
+  KonzolaSamo->setObjectName(QStringLiteral("KonzolaSamo"));
+  KonzolaTempo = new QSpinBox(this);
+  KonzolaTempo->setObjectName(QStringLiteral("KonzolaTempo"));
+  KonzolaTempo->setRange(1, 10);
+  KonzolaTempo->setSuffix(QStringLiteral(" s"));
+  KonzolaTempo->setValue(stage->Samo->Pace());
+  KonzolaSamo->hide();
+  KonzolaTempo->hide();
+  KonzolaSamoStav = new QLabel(this);
+  KonzolaSamoStav->setObjectName(QStringLiteral("KonzolaSamoStav"));
+  KonzolaSamoStav->setTextFormat(Qt::PlainText);
+  KonzolaSamoStav->setFont(next);
+  KonzolaSamoStav->hide();
   KonzolaOdpocet = new QLabel(this);
   KonzolaOdpocet->setObjectName(QStringLiteral("KonzolaOdpocet"));
   KonzolaOdpocet->setTextFormat(Qt::PlainText);
@@ -141,6 +157,7 @@ TKonzola::TKonzola(TMain* stage)
   names->addWidget(KonzolaOdpoved);
   names->addWidget(KonzolaDalsi);
   names->addWidget(KonzolaViem);
+  names->addWidget(KonzolaSamoStav);
   top->addLayout(names, 1);
   top->addWidget(KonzolaOdpocet, 0, Qt::AlignTop);
   top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
@@ -152,6 +169,8 @@ TKonzola::TKonzola(TMain* stage)
   for (QPushButton* button :
        {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaPauza, KonzolaKoniec})
     buttons->addWidget(button);
+  buttons->addWidget(KonzolaSamo);
+  buttons->addWidget(KonzolaTempo);
   buttons->addStretch(1);
   buttons->addWidget(KonzolaPrehodit);
   auto* all = new QVBoxLayout(this);
@@ -170,6 +189,12 @@ TKonzola::TKonzola(TMain* stage)
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
   kit::OnClick(KonzolaPauza, [stage] { stage->Clock->TogglePause(); });
   connect(stage->Clock, &TurnClock::Changed, this, kit::Guarded([this] { DrawClock(); }));
+  kit::OnClick(KonzolaSamo, [this, stage] {
+    stage->Samo->SetOn(KonzolaSamo->isChecked());
+    DrawSelfUncover();
+  });
+  connect(KonzolaTempo, &QSpinBox::valueChanged, this, kit::Guarded([stage](int seconds) { stage->Samo->SetPace(seconds); }));
+  connect(stage->Samo, &SelfUncover::Changed, this, kit::Guarded([this] { DrawSelfUncover(); }));
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
   // A larger part of the picture comes from the worker after the stage has grown.
@@ -255,6 +280,18 @@ void TKonzola::Refresh() {
   KonzolaKoniec->setEnabled(started && scoring);
   KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
   DrawClock();
+  DrawSelfUncover();
+}
+
+void TKonzola::DrawSelfUncover() {
+  if (!isVisible()) return;
+  const SelfUncover* samo = stage_->Samo;
+  const bool presenter = stage_->Game->Now().mode == game::Mode::Presenter;
+  KonzolaSamo->setVisible(presenter);
+  KonzolaTempo->setVisible(presenter);
+  KonzolaSamo->setChecked(samo->On());
+  KonzolaSamoStav->setVisible(presenter && samo->On());
+  KonzolaSamoStav->setText(QStringLiteral("Odkrýva sa samo, %1 s\nĎalšie políčko o %2 s").arg(samo->Pace()).arg(samo->NextIn()));
 }
 
 void TKonzola::DrawClock() {

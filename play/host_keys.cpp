@@ -14,6 +14,7 @@
 #include "kit/timer.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
+#include "play/self_uncover.h"
 #include "play/turn_clock.h"
 
 namespace {
@@ -119,6 +120,11 @@ std::function<void()> HostKeys::PresenterAction(const QKeyEvent& key) {
       return [this] {
         DropCall();
         window_->Run(game::Command::Previous());
+      };
+    case Qt::Key_S:
+      return [this] {
+        DropCall();
+        window_->Samo->Toggle();
       };
     case Qt::Key_O:
     case Qt::Key_End:

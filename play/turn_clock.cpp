@@ -26,9 +26,11 @@ private:
 
 }  // namespace
 
+Ticks* MakeSecondTicks(QObject* parent) { return new SecondTicks(parent); }
+
 TurnClock::TurnClock(TMain* stage) : QObject(stage), stage_(stage) {
   setObjectName(QStringLiteral("TurnClock"));
-  SetTicks(new SecondTicks(this));
+  SetTicks(MakeSecondTicks(this));
   connect(stage_->Game, &game::Game::Changed, this, kit::Guarded([this] { Follow(); }));
 }
 

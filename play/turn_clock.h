@@ -20,6 +20,9 @@ signals:
   void Tick();
 };
 
+// Ticks of a timer of one second.
+Ticks* MakeSecondTicks(QObject* parent);
+
 class TurnClock : public QObject {
   Q_OBJECT
 public:
