@@ -61,7 +61,7 @@ void TurnClock::SetPaused(bool paused) {
   if (!Shown() || paused == paused_) return;
   paused_ = paused;
   ticks_->Run(Running());
-  emit Changed();
+  Tell();
 }
 
 void TurnClock::BroughtBack() {
@@ -84,7 +84,15 @@ void TurnClock::Follow() {
     ticks_->Run(false);
   }
   ticks_->Run(Running());
+  Tell();
+}
+
+void TurnClock::Tell() {
   emit Changed();
+  const auto now = std::make_tuple(Shown(), Running(), paused_, turn_);
+  if (now == told_) return;
+  told_ = now;
+  emit Set();
 }
 
 void TurnClock::Tick() {
@@ -96,6 +104,7 @@ void TurnClock::Tick() {
     return;
   }
   ticks_->Run(false);
+  Tell();
   // The game passes the turn; a turn that a move ended meanwhile refuses it.
   stage_->Run(game::Command::TimeOut(stage_->Game->Now().turns));
 }

@@ -4,6 +4,7 @@
 // not while a modal window or "Poďme ďalej..." is up, nor while the host has paused it.
 #include <QObject>
 #include <QString>
+#include <tuple>
 #include <utility>
 
 class QTimer;
@@ -52,10 +53,13 @@ public:
 signals:
   // The countdown or its pause changed.
   void Changed();
+  // It started, stopped or began a new turn: what counts by itself from here (the phones) is told.
+  void Set();
 
 private:
   void Follow();
   void Tick();
+  void Tell();
 
   TMain* stage_;
   Ticks* ticks_ = nullptr;
@@ -63,4 +67,6 @@ private:
   bool paused_ = false;
   // The turn and the round whose clock this is: either changing gives a full clock.
   std::pair<int, int> turn_{-1, -1};
+  // What was last told by Set: shown, running, paused, the turn.
+  std::tuple<bool, bool, bool, std::pair<int, int>> told_{false, false, false, {-1, -1}};
 };

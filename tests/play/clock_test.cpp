@@ -21,27 +21,15 @@
 #include "play/sounds.h"
 #include "play/turn_clock.h"
 #include "tests/play/console_fixture.h"
+#include "tests/play/hand_ticks.h"
 
 namespace {
 
 using play_testing::ConsoleTest;
+using play_testing::HandTicks;
 using testing_support::AcceptMessage;
 using testing_support::ClickButton;
 
-// Seconds by the test's hand, counted only while the clock has them on.
-class HandTicks : public Ticks {
-public:
-  using Ticks::Ticks;
-  void Run(bool on) override { on_ = on; }
-  bool On() const { return on_; }
-  // Whole seconds passing: only those the clock takes count.
-  void Pass(int seconds) {
-    for (int i = 0; i < seconds && on_; ++i) emit Tick();
-  }
-
-private:
-  bool on_ = false;
-};
 
 class ClockTest : public ConsoleTest {
 protected:

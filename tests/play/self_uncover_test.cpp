@@ -17,23 +17,13 @@
 #include "play/self_uncover.h"
 #include "play/turn_clock.h"
 #include "tests/play/console_fixture.h"
+#include "tests/play/hand_ticks.h"
 
 namespace {
 
 using play_testing::ConsoleTest;
+using play_testing::HandTicks;
 
-class HandTicks : public Ticks {
-public:
-  using Ticks::Ticks;
-  void Run(bool on) override { on_ = on; }
-  bool On() const { return on_; }
-  void Pass(int seconds) {
-    for (int i = 0; i < seconds && on_; ++i) emit Tick();
-  }
-
-private:
-  bool on_ = false;
-};
 
 std::function<int(int)> Seeded(unsigned seed) {
   auto generator = std::make_shared<std::mt19937>(seed);
