@@ -28,8 +28,8 @@
 #include "journal/unfinished_game.h"
 #include "phones/Mobily_Form.h"
 #include "phones/room.h"
-#include "play/turn_clock.h"
 #include "play/Main_Form.h"
+#include "play/turn_clock.h"
 #include "results/Vysledky_Form.h"
 
 namespace app {

@@ -54,7 +54,7 @@ struct Command {
   int index = -1;
   QString entry;
   bool on = false;
-  int seconds = 0;
+  int seconds = 0;  // StartPlay: the clock of each turn, 0 for none
   // OpenForScoring, OpenForPresenter: the game file could not be read (its message). The mode
   // changes and the players list empties, the guess list stays, and the command stops there.
   QString error;

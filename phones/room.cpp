@@ -1,11 +1,11 @@
 #include "phones/room.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 
 #include "game/game.h"
 #include "game/standings.h"

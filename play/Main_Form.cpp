@@ -29,9 +29,9 @@
 #include "play/console.h"
 #include "play/game_files.h"
 #include "play/host_keys.h"
+#include "play/self_uncover.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
-#include "play/self_uncover.h"
 #include "play/turn_clock.h"
 
 TMain* Main = nullptr;
@@ -203,8 +203,11 @@ TMain::TMain() {
   connect(CasNaTah, &QSpinBox::valueChanged, this, kit::Guarded([this](int seconds) {
             // Only whole steps of 15 seconds.
             const int step = (seconds + 7) / 15 * 15;
-            if (step != seconds) return CasNaTah->setValue(step);
-            kit::Settings().setValue(kTurnSecondsKey, seconds);
+            if (step != seconds) {
+              CasNaTah->setValue(step);
+            } else {
+              kit::Settings().setValue(kTurnSecondsKey, seconds);
+            }
           }));
   Samo = new SelfUncover(this);
   Konzola = new TKonzola(this);

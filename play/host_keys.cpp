@@ -73,13 +73,11 @@ bool HostKeys::ForGameWindow(QObject* watched) const {
 
 std::function<void()> HostKeys::Action(const QObject* watched, const QKeyEvent& key) {
   // M turns the sounds off and on, except in a list, where letters find entries.
-  if (key.key() == Qt::Key_M && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-      !qobject_cast<const QAbstractItemView*>(watched))
-    return [this] { window_->Zvuky1->trigger(); };
-  // The Pause key, or P outside a list, pauses and resumes the turn's clock of a clocked game.
   const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (window_->Clock->Shown() && plain &&
-      (key.key() == Qt::Key_Pause || (key.key() == Qt::Key_P && !qobject_cast<const QAbstractItemView*>(watched))))
+  const bool inList = qobject_cast<const QAbstractItemView*>(watched) != nullptr;
+  if (key.key() == Qt::Key_M && plain && !inList) return [this] { window_->Zvuky1->trigger(); };
+  // The Pause key, or P outside a list as well, pauses and resumes the turn's clock of a clocked game.
+  if (window_->Clock->Shown() && plain && (key.key() == Qt::Key_Pause || (key.key() == Qt::Key_P && !inList)))
     return [this] { window_->Clock->TogglePause(); };
   const game::Mode mode = window_->Game->Now().mode;
   if (mode == game::Mode::Presenter) return PresenterAction(key);
