@@ -1,7 +1,7 @@
 // The clock of each turn on the stage and the console, its seconds driven by the test: it counts down,
 // turns red with a tick in the last five seconds, passes the turn at zero with "Čas vypršal!", restarts
-// at every new turn, stops under a modal window, behind "Poďme ďalej..." and while paused, and comes
-// back paused and full after a crash. Without a clock nothing of it shows and P is an ordinary key.
+// at every new turn, stops under a modal window, behind "Poďme ďalej..." and while paused. Without a
+// clock nothing of it shows and P is an ordinary key. (A game brought back: continue_test.cpp.)
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,16 +197,5 @@ TEST_F(ClockTest, PausedByTheHostAndByAModalWindow) {
   EXPECT_EQ(Shown(), "0:40");
 }
 
-// After a crash and "Áno" the turn on play gets a full clock, paused until the host resumes it.
-TEST_F(ClockTest, BroughtBackPausedWithAFullClock) {
-  Play(60);
-  ticks_->Pass(50);
-  Main->ShowBroughtBack();
-  EXPECT_EQ(Shown(), "Pauza");
-  EXPECT_FALSE(ticks_->On());
-  QTest::keyClick(Main, Qt::Key_P);
-  EXPECT_EQ(Shown(), "1:00");
-  EXPECT_TRUE(ticks_->On());
-}
 
 }  // namespace
