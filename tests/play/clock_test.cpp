@@ -197,5 +197,4 @@ TEST_F(ClockTest, PausedByTheHostAndByAModalWindow) {
   EXPECT_EQ(Shown(), "0:40");
 }
 
-
 }  // namespace
