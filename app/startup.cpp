@@ -27,7 +27,9 @@
 #include "journal/replay.h"
 #include "journal/unfinished_game.h"
 #include "phones/Mobily_Form.h"
+#include "phones/room.h"
 #include "play/Main_Form.h"
+#include "play/turn_clock.h"
 #include "results/Vysledky_Form.h"
 
 namespace app {
@@ -116,6 +118,10 @@ void Start(const QStringList& arguments) {
   Recording = new GameRecording(*Main->Game, *Journal, kit::ToQ(PhotoFolder));
   Mobily = new TMobily(Main->Game);
   kit::OnClick(Main->Hrismobilmi1, [] { Mobily->ShowWindow(); });
+  QObject::connect(Main->Clock, &TurnClock::Set, Mobily->Room, [] {
+    const TurnClock* clock = Main->Clock;
+    Mobily->Room->SetClock(clock->Shown(), clock->Left(), clock->Running(), clock->Paused());
+  });
   Main->NewGame = [] { Nova->NewGame(); };
   Main->ChangeGame = [](const QString& game) { Nova->ChangeGame(game); };
   Main->ShowAbout = [] { OPrograme->ShowModal(); };

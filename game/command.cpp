@@ -50,7 +50,11 @@ Command Command::FreeSeat(const QString& token) {
   return command;
 }
 
-Command Command::StartPlay() { return Of(Kind::StartPlay); }
+Command Command::StartPlay(int seconds) {
+  Command command = Of(Kind::StartPlay);
+  command.seconds = seconds;
+  return command;
+}
 
 Command Command::Uncover(int tile, const QString& seat) {
   Command command = Of(Kind::Uncover);
@@ -100,5 +104,11 @@ Command Command::Buzz(const QString& token) {
 }
 
 Command Command::EndGame() { return Of(Kind::EndGame); }
+
+Command Command::TimeOut(int turn) {
+  Command command = Of(Kind::TimeOut);
+  command.index = turn;
+  return command;
+}
 
 }  // namespace game

@@ -24,7 +24,7 @@ struct Command {
     RemovePlayer,      // index
     TakeSeat,          // seat, name: a phone joins the room
     FreeSeat,          // seat
-    StartPlay,         // "Hráme!"; starts the first round
+    StartPlay,         // "Hráme!" with seconds, the clock of each turn (0 for none); starts the first round
     Uncover,           // index: the tile
     UncoverAll,        // "Odkry celý obrázok"
     SelectGuess,       // entry: the guess; index: its row in the guess list, which tells equal entries
@@ -41,6 +41,7 @@ struct Command {
     HostModal,         // on: a modal window on the stage holds or releases the phones' moves
     Buzz,              // seat: a phone's buzzer in presenter mode
     EndGame,           // "Koniec hry": scoring play ends with the standings
+    TimeOut,           // index: the turn (State::turns) whose clock ran out; the turn passes
   };
 
   Kind kind = Kind::Undo;
@@ -53,6 +54,7 @@ struct Command {
   int index = -1;
   QString entry;
   bool on = false;
+  int seconds = 0;  // StartPlay: the clock of each turn, 0 for none
   // OpenForScoring, OpenForPresenter: the game file could not be read (its message). The mode
   // changes and the players list empties, the guess list stays, and the command stops there.
   QString error;
@@ -70,7 +72,7 @@ struct Command {
   static Command RemovePlayer(int index);
   static Command TakeSeat(const QString& token, const QString& name);
   static Command FreeSeat(const QString& token);
-  static Command StartPlay();
+  static Command StartPlay(int seconds = 0);
   static Command Uncover(int tile, const QString& seat = {});
   static Command UncoverAll();
   // The host's list box and the phones name the entry; the row alone is the form of old journals.
@@ -85,6 +87,7 @@ struct Command {
   static Command HostModal(bool on);
   static Command Buzz(const QString& token);
   static Command EndGame();
+  static Command TimeOut(int turn);
 };
 
 // What became of a command: refused with a reason (nothing changed), or done. A done command may have

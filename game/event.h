@@ -16,6 +16,7 @@ struct Event {
     RightGuess,
     WrongGuess,
     Pass,
+    TimeOut,           // the clock of the player's turn ran out: the turn passed
     Buzzed,            // the first buzzer on this picture (text: the seat's name)
     SeatFreed,         // seat: its phone goes back to joining
     GameEnded,         // "Koniec hry": the standings are shown

@@ -187,6 +187,7 @@ public:
         return Done();
       case Kind::Buzz: return Buzz();
       case Kind::EndGame: return EndGame();
+      case Kind::TimeOut: return TimeOut();
     }
     return Refused("unknown command");
   }
@@ -281,7 +282,10 @@ private:
   Result StartPlay() {
     if (s_.mode != Mode::ScoringSetup) return Refused("not in scoring setup");
     if (s_.players.isEmpty()) return Refused("no players");
+    if (c_.seconds < 0) return Refused("no such clock");
     s_.mode = Mode::ScoringPlay;
+    s_.turnSeconds = c_.seconds;
+    s_.turns = 0;
     s_.standings.clear();
     s_.facts.clear();
     // After an ended game the same file is played again: its rounds are not this game's.
@@ -301,6 +305,7 @@ private:
     s_.canPass = false;
     s_.turn = s_.turn + 1 > int(s_.players.size()) - 1 ? 0 : s_.turn + 1;
     s_.turnGiven = true;
+    ++s_.turns;
   }
 
   int DrawIndex(int count) const { return std::clamp(d_.draw ? d_.draw(count) : 0, 0, count - 1); }
@@ -459,6 +464,21 @@ private:
     return Done();
   }
 
+  // A pass that the clock makes: allowed without a tile, and only for the turn whose clock it was, so
+  // that a clock running out just after a move ended that turn cannot skip the next player.
+  Result TimeOut() {
+    if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
+    if (s_.turnSeconds == 0) return Refused("the game has no clock");
+    if (s_.goOn || s_.round != RoundEnd::InPlay) return Refused("the round is over");
+    if (c_.index != s_.turns) return Refused("the turn is over");
+    const Snapshot before = Take(s_);
+    const int player = s_.turn;
+    Tell(Event::Kind::TimeOut, player);
+    NextTurn();
+    Record(before, Move{Move::Kind::Pass, player, -1, {}});
+    return Done();
+  }
+
   Result GoOn() {
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (!s_.goOn) return Refused("the round is not over");
@@ -469,15 +489,22 @@ private:
   Result Undo() {
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (d_.done == 0) return Refused("nothing to take back");
-    Put(d_.steps[--d_.done].before, s_);
+    StepTo(d_.steps[--d_.done].before);
     return Done();
   }
 
   Result Redo() {
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (d_.done == d_.steps.size()) return Refused("nothing to do again");
-    Put(d_.steps[d_.done++].after, s_);
+    StepTo(d_.steps[d_.done++].after);
     return Done();
+  }
+
+  // A step back or forward that changes the player on turn starts a new turn, with a clock of its own.
+  void StepTo(const Snapshot& snapshot) {
+    const int turn = s_.turn;
+    Put(snapshot, s_);
+    if (s_.turn != turn) ++s_.turns;
   }
 
   // The players stay, for "Hráme!" to play again with them; the picture stays under the standings.

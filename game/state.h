@@ -87,6 +87,9 @@ struct State {
   int guess = -1;           // the selected entry's row in guesses; lasts across turns and rounds
   bool canPass = false;     // a tile was uncovered since the turn last changed
   bool goOn = false;        // "Poďme ďalej..." is offered; only going on takes it away
+  // The turns started in this game, so that a time-out names the one turn it ends.
+  int turns = 0;
+  int turnSeconds = 0;      // the clock of each turn, chosen at "Hráme!"; 0 for none
   QString upcoming;         // scoring play: the entry drawn ahead for the next round; empty for none
 
   // Presenter mode: the entry of the guess list on screen; -1 before the first.

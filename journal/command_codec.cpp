@@ -12,7 +12,7 @@ namespace {
 
 using Kind = game::Command::Kind;
 
-const std::array<std::pair<Kind, const char*>, 20> kKinds = {{
+const std::array<std::pair<Kind, const char*>, 21> kKinds = {{
     {Kind::OpenForScoring, "open-for-scoring"},
     {Kind::OpenForPresenter, "open-for-presenter"},
     {Kind::AddPlayer, "add-player"},
@@ -33,12 +33,14 @@ const std::array<std::pair<Kind, const char*>, 20> kKinds = {{
     {Kind::HostModal, "host-modal"},
     {Kind::Buzz, "buzz"},
     {Kind::EndGame, "end-game"},
+    {Kind::TimeOut, "time-out"},
 }};
 
 const QString kFile = QStringLiteral("file"), kEntries = QStringLiteral("entries"), kName = QStringLiteral("name"),
               kSeat = QStringLiteral("seat"), kIndex = QStringLiteral("index"), kEntry = QStringLiteral("entry"),
               kOn = QStringLiteral("on"), kError = QStringLiteral("error"), kAhead = QStringLiteral("ahead"),
-              kPicture = QStringLiteral("picture"), kLoaded = QStringLiteral("loaded");
+              kPicture = QStringLiteral("picture"), kLoaded = QStringLiteral("loaded"),
+              kSeconds = QStringLiteral("seconds");
 
 }  // namespace
 
@@ -65,6 +67,7 @@ CommandRecord Encode(const game::Command& command) {
   if (command.index != -1) a.insert(kIndex, command.index);
   if (!command.entry.isEmpty()) a.insert(kEntry, command.entry);
   if (command.on) a.insert(kOn, true);
+  if (command.seconds != 0) a.insert(kSeconds, command.seconds);
   if (!command.error.isEmpty()) a.insert(kError, command.error);
   if (command.ahead) a.insert(kAhead, *command.ahead);
   if (command.picture) {
@@ -95,6 +98,8 @@ std::optional<game::Command> Decode(const CommandRecord& record) {
   command.index = a.value(kIndex).toInt(-1);
   command.entry = a.value(kEntry).toString();
   command.on = a.value(kOn).toBool();
+  // A game journaled before turns had a clock has none.
+  command.seconds = a.value(kSeconds).toInt(0);
   command.error = a.value(kError).toString();
   if (a.contains(kAhead)) command.ahead = a.value(kAhead).toString();
   if (a.contains(kPicture)) {

@@ -270,6 +270,12 @@ QByteArray Room::GameState() const {
     // The go-on button can outlive its round (a new game started while it showed): only an answered
     // round tells its answer.
     if (s.goOn && s.Answered()) state[QStringLiteral("answer")] = s.entry;
+    if (clockShown_) {
+      const qint64 left = clockRuns_ ? std::max<qint64>(0, clockMs_ - (Now() - clockSince_)) : clockMs_;
+      state[QStringLiteral("clock")] = QJsonObject{{QStringLiteral("ms"), double(left)},
+                                                   {QStringLiteral("runs"), clockRuns_},
+                                                   {QStringLiteral("paused"), clockPaused_}};
+    }
   }
   // The game that ended: its standings as the lines the stage reads out, and its facts.
   if (s.Ended()) {
@@ -284,6 +290,15 @@ QByteArray Room::GameState() const {
   }
   gameState_ = QJsonDocument(state).toJson(QJsonDocument::Compact);
   return gameState_;
+}
+
+void Room::SetClock(bool shown, int secondsLeft, bool runs, bool paused) {
+  clockShown_ = shown;
+  clockMs_ = qint64(secondsLeft) * 1000;
+  clockRuns_ = runs;
+  clockPaused_ = paused;
+  clockSince_ = Now();
+  ScheduleChanged();
 }
 
 QByteArray Room::EntriesMessage() const {

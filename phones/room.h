@@ -77,6 +77,10 @@ public:
   // What differs from phone to phone.
   QByteArray SeatState(const QString& token) const;
 
+  // The stage's clock of the turn, told when it starts, stops or restarts (never each second): the
+  // phones count down by themselves from the seconds left. Only the stage decides that time ran out.
+  void SetClock(bool shown, int secondsLeft, bool runs, bool paused);
+
 signals:
   // The game state the phones see changed; coalesced, so a step of the game sends one state, and a
   // command that changed nothing the phones see sends none.
@@ -112,6 +116,11 @@ private:
   QList<qint64> roundStartScores_;
   int scoresRound_ = -1;
   bool changePending_ = false;
+  bool clockShown_ = false;
+  bool clockRuns_ = false;
+  bool clockPaused_ = false;
+  qint64 clockMs_ = 0;      // left when told
+  qint64 clockSince_ = 0;   // when told, on the monotonic clock
   QByteArray sent_;       // what the phones were shown last
   QStringList entries_;   // the guess list they were told
   mutable QByteArray gameState_;  // made when first asked for since the game changed

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSpinBox>
 
 #include "data/Mstrings.h"
 #include "data/errors.h"
@@ -19,6 +20,7 @@
 #include "kit/open_dialog.h"
 #include "kit/panel.h"
 #include "kit/picture_box.h"
+#include "kit/settings.h"
 #include "picture/preparer.h"
 #include "kit/string_grid.h"
 #include "kit/text.h"
@@ -27,12 +29,16 @@
 #include "play/console.h"
 #include "play/game_files.h"
 #include "play/host_keys.h"
+#include "play/self_uncover.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
+#include "play/turn_clock.h"
 
 TMain* Main = nullptr;
 
 namespace {
+
+const QString kTurnSecondsKey = QStringLiteral("Main/CasNaTah");
 
 // Every command that opens a game to play or change it takes a bundle as well.
 const QString kGamesAndBundles = QStringLiteral("Vytvorené hry|*.pxg;*.pxz");
@@ -87,6 +93,11 @@ TMain::TMain() {
   Label2 = new kit::Label(Panel1, QStringLiteral("Label2"), QStringLiteral("Label2"), {8, 32});
   Label2->setFont(BookmanBold(21));
   Label2->SetCaption(Label2->Caption());
+  Odpocet = new QLabel(Panel1);
+  Odpocet->setObjectName(QStringLiteral("Odpocet"));
+  Odpocet->setGeometry(112, 8, 65, 17);
+  Odpocet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Odpocet->hide();
   Label3 = new kit::Label(Panel1, QStringLiteral("Label3"), QStringLiteral("Hádam, že to môže byť:"), {8, 80});
   // Unsorted: it shows the game's guess list in the game's order, so that its rows are the game's rows.
   ListBox1 = new kit::ListBox(Panel1, QStringLiteral("ListBox1"));
@@ -113,6 +124,17 @@ TMain::TMain() {
   Button3 = kit::MakeButton(Panel2, QStringLiteral("Button3"), QStringLiteral("Pridať"), {16, 184, 75, 25});
   Button4 = kit::MakeButton(Panel2, QStringLiteral("Button4"), QStringLiteral("Odstrániť"), {96, 184, 75, 25});
   Button5 = kit::MakeButton(Panel2, QStringLiteral("Button5"), QStringLiteral("Hráme!"), {56, 232, 75, 25});
+  Label6 = new kit::Label(Panel2, QStringLiteral("Label6"), QStringLiteral("Čas na ťah:"), {16, 336});
+  CasNaTah = new QSpinBox(Panel2);
+  CasNaTah->setObjectName(QStringLiteral("CasNaTah"));
+  CasNaTah->setGeometry(16, 352, 153, 21);
+  CasNaTah->setRange(0, 180);
+  CasNaTah->setSingleStep(15);
+  CasNaTah->setSpecialValueText(QStringLiteral("bez limitu"));
+  CasNaTah->setSuffix(QStringLiteral(" s"));
+  // Typed digits count once the field is left, so that "4" on the way to "45" is not taken.
+  CasNaTah->setKeyboardTracking(false);
+  CasNaTah->setValue(kit::Settings().value(kTurnSecondsKey, 0).toInt());
 
   PanelText = new kit::Panel(Client, QStringLiteral("PanelText"));
   PanelText->setGeometry(32, 280, 137, 73);
@@ -176,6 +198,18 @@ TMain::TMain() {
   new HostKeys(this);
   Sound = new Sounds(this);
   Zvuky1->setChecked(Sound->On());
+  Clock = new TurnClock(this);
+  connect(Clock, &TurnClock::Changed, this, kit::Guarded([this] { DrawClock(); }));
+  connect(CasNaTah, &QSpinBox::valueChanged, this, kit::Guarded([this](int seconds) {
+            // Only whole steps of 15 seconds.
+            const int step = (seconds + 7) / 15 * 15;
+            if (step != seconds) {
+              CasNaTah->setValue(step);
+            } else {
+              kit::Settings().setValue(kTurnSecondsKey, seconds);
+            }
+          }));
+  Samo = new SelfUncover(this);
   Konzola = new TKonzola(this);
   Buzzer = new BuzzBanner(this);
 }

@@ -9,10 +9,13 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScreen;
+class QSpinBox;
 class BuzzBanner;
 class StandingsView;
 class Sounds;
 class TKonzola;
+class TurnClock;
+class SelfUncover;
 
 namespace kit {
 class Aligner;
@@ -53,6 +56,7 @@ public:
     RightGuess,
     WrongGuess,
     Pass,
+    ClockTick,         // one of the last five seconds of a turn's clock
   };
   Q_ENUM(PlayEvent)
 
@@ -64,6 +68,8 @@ public:
   kit::Panel* Panel1;
   kit::Label* Label1;
   kit::Label* Label2;
+  // The turn's clock on Label1's line; shown only in a game with a clock.
+  QLabel* Odpocet;
   kit::Label* Label3;
   kit::ListBox* ListBox1;
   QPushButton* Button1;
@@ -77,6 +83,9 @@ public:
   QPushButton* Button3;
   QPushButton* Button4;
   QPushButton* Button5;
+  kit::Label* Label6;
+  // "Čas na ťah:": the clock of each turn for the next "Hráme!", 0 for "bez limitu".
+  QSpinBox* CasNaTah;
   kit::Panel* PanelText;
   QLabel* LabelText;
   kit::Panel* Panel3;
@@ -116,6 +125,10 @@ public:
   // The host's console, a window of its own beside the stage; hidden until opened.
   TKonzola* Konzola;
   Sounds* Sound;
+  // The clock of each turn in scoring play.
+  TurnClock* Clock;
+  // Presenter mode: the picture uncovering itself.
+  SelfUncover* Samo;
   // The first phone's buzzer on a picture, over the picture for three seconds.
   BuzzBanner* Buzzer;
 
@@ -215,6 +228,7 @@ private:
   void DrawScores();
   // "Poradie" over the picture area while the standings of an ended game are on show.
   void DrawStandings();
+  void DrawClock();
   // What the stage shows of a move: sounds, banners, the taunt.
   void OnPlayed(const game::Event& event);
   void WrongGuessShown();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@
 #include "kit/text.h"
 #include "play/Main_Form.h"
 #include "play/console_preview.h"
+#include "play/self_uncover.h"
+#include "play/turn_clock.h"
 
 namespace {
 
@@ -107,6 +110,27 @@ TKonzola::TKonzola(TMain* stage)
   KonzolaRedo = ConsoleButton(this, "KonzolaRedo", QStringLiteral("Znova"));
   KonzolaPrehodit = ConsoleButton(this, "KonzolaPrehodit", QStringLiteral("Prehodiť obrazovky"));
   KonzolaKoniec = ConsoleButton(this, "KonzolaKoniec", QStringLiteral("Koniec hry"));
+  KonzolaPauza = ConsoleButton(this, "KonzolaPauza", QStringLiteral("Pauza"));
+  KonzolaPauza->hide();
+  KonzolaSamo = new QCheckBox(QStringLiteral("Odkrývať samo"), this);
+  KonzolaSamo->setObjectName(QStringLiteral("KonzolaSamo"));
+  KonzolaTempo = new QSpinBox(this);
+  KonzolaTempo->setObjectName(QStringLiteral("KonzolaTempo"));
+  KonzolaTempo->setRange(1, 10);
+  KonzolaTempo->setSuffix(QStringLiteral(" s"));
+  KonzolaTempo->setValue(stage->Samo->Pace());
+  KonzolaSamo->hide();
+  KonzolaTempo->hide();
+  KonzolaSamoStav = new QLabel(this);
+  KonzolaSamoStav->setObjectName(QStringLiteral("KonzolaSamoStav"));
+  KonzolaSamoStav->setTextFormat(Qt::PlainText);
+  KonzolaSamoStav->setFont(next);
+  KonzolaSamoStav->hide();
+  KonzolaOdpocet = new QLabel(this);
+  KonzolaOdpocet->setObjectName(QStringLiteral("KonzolaOdpocet"));
+  KonzolaOdpocet->setTextFormat(Qt::PlainText);
+  KonzolaOdpocet->setFont(big);
+  KonzolaOdpocet->hide();
 
   KonzolaPoradie = new QLabel(this);
   KonzolaPoradie->setObjectName(QStringLiteral("KonzolaPoradie"));
@@ -133,15 +157,20 @@ TKonzola::TKonzola(TMain* stage)
   names->addWidget(KonzolaOdpoved);
   names->addWidget(KonzolaDalsi);
   names->addWidget(KonzolaViem);
+  names->addWidget(KonzolaSamoStav);
   top->addLayout(names, 1);
+  top->addWidget(KonzolaOdpocet, 0, Qt::AlignTop);
   top->addWidget(KonzolaUkazat, 0, Qt::AlignTop);
   auto* middle = new QHBoxLayout;
   middle->addWidget(KonzolaNahlad, 1);
   middle->addWidget(KonzolaPoradie, 1);
   middle->addWidget(KonzolaSkore);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaKoniec})
+  for (QPushButton* button :
+       {KonzolaSpat, KonzolaOdkry, KonzolaDalej, KonzolaUndo, KonzolaRedo, KonzolaPauza, KonzolaKoniec})
     buttons->addWidget(button);
+  buttons->addWidget(KonzolaSamo);
+  buttons->addWidget(KonzolaTempo);
   buttons->addStretch(1);
   buttons->addWidget(KonzolaPrehodit);
   auto* all = new QVBoxLayout(this);
@@ -158,6 +187,14 @@ TKonzola::TKonzola(TMain* stage)
   kit::OnClick(KonzolaRedo, [stage] { stage->Run(game::Command::Redo()); });
   kit::OnClick(KonzolaKoniec, [stage] { stage->Koniechry1Click(); });
   kit::OnClick(KonzolaPrehodit, [this] { Swap(); });
+  kit::OnClick(KonzolaPauza, [stage] { stage->Clock->TogglePause(); });
+  connect(stage->Clock, &TurnClock::Changed, this, kit::Guarded([this] { DrawClock(); }));
+  kit::OnClick(KonzolaSamo, [this, stage] {
+    stage->Samo->SetOn(KonzolaSamo->isChecked());
+    DrawSelfUncover();
+  });
+  connect(KonzolaTempo, &QSpinBox::valueChanged, this, kit::Guarded([stage](int seconds) { stage->Samo->SetPace(seconds); }));
+  connect(stage->Samo, &SelfUncover::Changed, this, kit::Guarded([this] { DrawSelfUncover(); }));
   kit::OnClick(KonzolaUkazat, [this] { Refresh(); });
   connect(stage, &TMain::StateChanged, this, kit::Guarded([this] { Refresh(); }));
   // A larger part of the picture comes from the worker after the stage has grown.
@@ -242,6 +279,30 @@ void TKonzola::Refresh() {
   KonzolaKoniec->setVisible(scoring || !started);
   KonzolaKoniec->setEnabled(started && scoring);
   KonzolaPrehodit->setEnabled(QGuiApplication::screens().size() >= 2);
+  DrawClock();
+  DrawSelfUncover();
+}
+
+void TKonzola::DrawSelfUncover() {
+  if (!isVisible()) return;
+  const SelfUncover* samo = stage_->Samo;
+  const bool presenter = stage_->Game->Now().mode == game::Mode::Presenter;
+  KonzolaSamo->setVisible(presenter);
+  KonzolaTempo->setVisible(presenter);
+  KonzolaSamo->setChecked(samo->On());
+  KonzolaSamoStav->setVisible(presenter && samo->On());
+  KonzolaSamoStav->setText(QStringLiteral("Odkrýva sa samo, %1 s\nĎalšie políčko o %2 s").arg(samo->Pace()).arg(samo->NextIn()));
+}
+
+void TKonzola::DrawClock() {
+  if (!isVisible()) return;
+  const TurnClock* clock = stage_->Clock;
+  KonzolaOdpocet->setVisible(clock->Shown());
+  KonzolaPauza->setVisible(clock->Shown());
+  if (!clock->Shown()) return;
+  KonzolaOdpocet->setText(clock->Text());
+  KonzolaOdpocet->setStyleSheet(clock->Ending() ? QStringLiteral("color: #b00000") : QString());
+  KonzolaPauza->setText(clock->Paused() ? QStringLiteral("Pokračovať") : QStringLiteral("Pauza"));
 }
 
 void TKonzola::closeEvent(QCloseEvent* event) {

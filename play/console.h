@@ -8,6 +8,7 @@
 
 class QAction;
 class QCheckBox;
+class QSpinBox;
 class QLabel;
 class QTimer;
 class QPushButton;
@@ -35,6 +36,11 @@ public:
   QPushButton* KonzolaKoniec;  // "Koniec hry", as the stage's menu item
   QLabel* KonzolaPoradie;      // the standings and the facts of the game that ended
   QLabel* KonzolaViem;         // presenter mode: who pressed a phone's buzzer first, for three seconds
+  QLabel* KonzolaOdpocet;      // the turn's clock, as the stage shows it
+  QPushButton* KonzolaPauza;   // "Pauza" / "Pokračovať": the turn's clock
+  QCheckBox* KonzolaSamo;      // presenter mode: "Odkrývať samo"
+  QSpinBox* KonzolaTempo;      // its seconds a tile
+  QLabel* KonzolaSamoStav;     // "Odkrýva sa samo, 3 s" and the next tile's time
 
   // Opened or closed by the host (F5, the menu item): whether it opens by itself follows the choice.
   void ShowByHand(bool show);
@@ -56,6 +62,8 @@ public:
 
   // Reads the stage again.
   void Refresh();
+  void DrawClock();
+  void DrawSelfUncover();
 
 protected:
   void closeEvent(QCloseEvent* event) override;

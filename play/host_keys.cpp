@@ -14,6 +14,8 @@
 #include "kit/timer.h"
 #include "play/Main_Form.h"
 #include "play/console.h"
+#include "play/self_uncover.h"
+#include "play/turn_clock.h"
 
 namespace {
 
@@ -71,9 +73,12 @@ bool HostKeys::ForGameWindow(QObject* watched) const {
 
 std::function<void()> HostKeys::Action(const QObject* watched, const QKeyEvent& key) {
   // M turns the sounds off and on, except in a list, where letters find entries.
-  if (key.key() == Qt::Key_M && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-      !qobject_cast<const QAbstractItemView*>(watched))
-    return [this] { window_->Zvuky1->trigger(); };
+  const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool inList = qobject_cast<const QAbstractItemView*>(watched) != nullptr;
+  if (key.key() == Qt::Key_M && plain && !inList) return [this] { window_->Zvuky1->trigger(); };
+  // The Pause key, or P outside a list as well, pauses and resumes the turn's clock of a clocked game.
+  if (window_->Clock->Shown() && plain && (key.key() == Qt::Key_Pause || (key.key() == Qt::Key_P && !inList)))
+    return [this] { window_->Clock->TogglePause(); };
   const game::Mode mode = window_->Game->Now().mode;
   if (mode == game::Mode::Presenter) return PresenterAction(key);
   if (mode == game::Mode::ScoringPlay) return ScoringAction(key);
@@ -113,6 +118,11 @@ std::function<void()> HostKeys::PresenterAction(const QKeyEvent& key) {
       return [this] {
         DropCall();
         window_->Run(game::Command::Previous());
+      };
+    case Qt::Key_S:
+      return [this] {
+        DropCall();
+        window_->Samo->Toggle();
       };
     case Qt::Key_O:
     case Qt::Key_End:

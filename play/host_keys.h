@@ -1,7 +1,7 @@
 #pragma once
 // The host's keys on the game window and the host's console, wherever their focus is: M turns the
-// sounds off and on; in presenter mode a remote or keyboard
-// steps through the pictures, uncovers them and calls tiles by name ("C 7"); in scoring play Ctrl+Z
+// sounds off and on; P or Pause pauses the turn's clock; in presenter mode a remote or keyboard
+// steps through the pictures, uncovers them, calls tiles by name ("C 7") and S lets them uncover by themselves; in scoring play Ctrl+Z
 // takes the last step of the round back and Ctrl+Y (or Ctrl+Shift+Z) does it again.
 #include <QObject>
 #include <QSet>

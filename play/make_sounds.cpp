@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
       {"wrong", Render(0.6, {{0, 0.26, 233, 220, 0, 3}, {0.28, 0.32, 185, 165, 0.2, 3}})},
       // A pass: two soft notes falling.
       {"pass", Render(0.36, {{0, 0.17, 660, 660, 0.08, 0}, {0.16, 0.2, 494, 494, 0.1, 0}})},
+      // One of a turn's last seconds: a short high click.
+      {"tick", Render(0.08, {{0, 0.08, 1760, 1760, 0.02, 0}})},
       // The end of a game: three quick notes up to a long, bright major chord.
       {"fanfare", Render(1.3, {{0, 0.12, 523, 523, 0.12, 1},
                                {0.11, 0.12, 659, 659, 0.12, 1},

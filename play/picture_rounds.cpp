@@ -14,6 +14,7 @@
 #include "picture/loader.h"
 #include "picture/preparer.h"
 #include "play/Main_Form.h"
+#include "play/turn_clock.h"
 
 using game::Command;
 
@@ -78,6 +79,7 @@ void TMain::ShowBroughtBack() {
   }
   DrawState();
   PrepareNext();
+  Clock->BroughtBack();
 }
 
 void NextPicture() { Main->Run(Command::Next()); }

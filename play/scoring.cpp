@@ -2,6 +2,7 @@
 // into the game's command. The rules and the scores are the game's.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "kit/Nazov_Form.h"
 #include "game/game.h"
@@ -28,7 +29,7 @@ void TMain::Button4Click() {
   ListBox2Click();
 }
 
-void TMain::Button5Click() { Run(Command::StartPlay()); }
+void TMain::Button5Click() { Run(Command::StartPlay(CasNaTah->value())); }
 
 void TMain::ListBox1Click() {
   const int row = ListBox1->ItemIndex();

@@ -15,7 +15,8 @@ Sounds::Sounds(TMain* window) : QObject(window), on_(kit::Settings().value(kSoun
   setObjectName(QStringLiteral("Sounds"));
   for (TMain::PlayEvent event : {TMain::PlayEvent::RoundStarted, TMain::PlayEvent::TileUncovered,
                                  TMain::PlayEvent::PictureUncovered, TMain::PlayEvent::RightGuess,
-                                 TMain::PlayEvent::WrongGuess, TMain::PlayEvent::Pass}) {
+                                 TMain::PlayEvent::WrongGuess, TMain::PlayEvent::Pass,
+                                 TMain::PlayEvent::ClockTick}) {
     auto* effect = new QSoundEffect(this);
     effect->setSource(QUrl(SourceOf(event)));
     effects_.emplace(event, effect);
@@ -43,6 +44,7 @@ QString Sounds::SourceOf(TMain::PlayEvent event) {
     case TMain::PlayEvent::RightGuess: return QStringLiteral("qrc:/sounds/right.wav");
     case TMain::PlayEvent::WrongGuess: return QStringLiteral("qrc:/sounds/wrong.wav");
     case TMain::PlayEvent::Pass: return QStringLiteral("qrc:/sounds/pass.wav");
+    case TMain::PlayEvent::ClockTick: return QStringLiteral("qrc:/sounds/tick.wav");
     case TMain::PlayEvent::GameStarted: break;
   }
   return {};

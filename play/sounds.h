@@ -1,6 +1,6 @@
 #pragma once
 // The room hears the game: a short sound for a tile, a right and a wrong guess, a pass, the whole
-// picture, a new round and the end of a game. Played with Qt Multimedia and never waited for: without a
+// picture, a new round, the last seconds of a turn and the end of a game. Played with Qt Multimedia and never waited for: without a
 // sound server or device (tests, CI) or with a broken one, play goes on silently and nothing is shown.
 #include <QObject>
 #include <QString>

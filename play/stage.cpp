@@ -2,6 +2,7 @@
 // and the buttons, from the game's state; and shows each move as the room is to see it (sounds,
 // banners, the taunt of a wrong guess).
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "play/console.h"
 #include "play/sounds.h"
 #include "play/standings_view.h"
+#include "play/turn_clock.h"
 
 using game::Event;
 using game::Mode;
@@ -102,6 +104,14 @@ void TMain::DrawState() {
   emit StateChanged();
 }
 
+void TMain::DrawClock() {
+  Odpocet->setVisible(Clock->Shown());
+  if (!Clock->Shown()) return;
+  Odpocet->setText(Clock->Text());
+  // A style sheet, as the program's style draws labels past their palette.
+  Odpocet->setStyleSheet(Clock->Ending() ? QStringLiteral("color: #e00000") : QString());
+}
+
 void TMain::DrawStandings() {
   const game::State& state = Game->Now();
   if (!state.Ended()) {
@@ -150,6 +160,9 @@ void TMain::OnPlayed(const Event& event) {
     case Event::Kind::Pass:
       emit Played(PlayEvent::Pass);
       ShowBanner(QStringLiteral("Pokračuje ďalší hráč."));
+      break;
+    case Event::Kind::TimeOut:
+      ShowBanner(QStringLiteral("Čas vypršal!"));
       break;
     case Event::Kind::Buzzed:
       // Shown as the stage shows it, and on the host's console.

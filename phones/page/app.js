@@ -17,6 +17,8 @@
   let entries = [];
   let modal = false;
   let last = null;
+  // The turn's clock as last sent, and when it came: the page counts down by itself between states.
+  let clock = null;
   const tiles = [];
 
   function send(message) {
@@ -82,6 +84,7 @@
       if (last) render(last.game, last.me);
     } else if (message.t === 'state' && message.me) {
       last = message;
+      clock = message.game.clock ? Object.assign({ at: performance.now() }, message.game.clock) : null;
       render(message.game, message.me);
     }
   }
@@ -147,9 +150,27 @@
     });
   }
 
+  // The stage alone decides that time ran out; the page only shows the seconds, the last five red on the
+  // phones of the player on turn.
+  function drawClock() {
+    const shown = byId('odpocet');
+    shown.hidden = !clock || !last || last.game.mode !== 'play';
+    if (shown.hidden) return;
+    if (clock.paused) {
+      shown.textContent = 'Pauza';
+      shown.classList.remove('konci');
+      return;
+    }
+    const ms = clock.runs ? Math.max(0, clock.ms - (performance.now() - clock.at)) : clock.ms;
+    const seconds = Math.ceil(ms / 1000);
+    shown.textContent = Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+    shown.classList.toggle('konci', seconds <= 5 && last.me.myTurn && !last.game.over);
+  }
+
   function renderPlay(game, me) {
     const canMove = me.myTurn && !game.over && !modal;
     byId('tah').textContent = me.myTurn && !game.over ? 'Si na ťahu!' : 'Na ťahu: ' + (game.players[game.turn] || '');
+    drawClock();
     if (tiles.length === 0) buildGrid();
     tiles.forEach((tile, i) => {
       const covered = game.tiles[i] === '1';
@@ -207,6 +228,7 @@
   byId('jeToOn').addEventListener('click', () => send({ t: 'guess' }));
   byId('neviem').addEventListener('click', () => send({ t: 'pass' }));
   byId('viem').addEventListener('click', () => send({ t: 'buzz' }));
+  setInterval(drawClock, 250);
   if (token) connect();
   else {
     byId('spojenie').hidden = true;

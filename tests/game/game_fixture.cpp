@@ -39,10 +39,10 @@ void GameTest::Refuse(const Command& command) {
   EXPECT_EQ(changed_, changed) << int(command.kind);
 }
 
-void GameTest::Scoring(const QStringList& players, const QStringList& entries) {
+void GameTest::Scoring(const QStringList& players, const QStringList& entries, int seconds) {
   Do(Command::OpenForScoring("hra.pxg", entries));
   for (const QString& player : players) Do(Command::AddPlayer(player));
-  Do(Command::StartPlay());
+  Do(Command::StartPlay(seconds));
 }
 
 void GameTest::LeaveCovered(std::initializer_list<int> tiles) {

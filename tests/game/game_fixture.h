@@ -30,8 +30,9 @@ protected:
   // Runs a command that must be refused, checking that nothing changed and nothing was told.
   void Refuse(const Command& command);
 
-  // A game of these entries opened for scoring, these players entered and play started.
-  void Scoring(const QStringList& players, const QStringList& entries = {"Adam (jpg)", "Beáta (jpg)", "Cyril (jpg)"});
+  // A game of these entries opened for scoring, these players entered and play started with this clock.
+  void Scoring(const QStringList& players, const QStringList& entries = {"Adam (jpg)", "Beáta (jpg)", "Cyril (jpg)"},
+               int seconds = 0);
   // Uncovers every tile but these, as the host's clicks (the costs are then put back to zero).
   void LeaveCovered(std::initializer_list<int> tiles);
   // The index of an entry in the guess list.

@@ -28,9 +28,11 @@ TEST_F(GameTest, UndoToTheRoundsStartAndBack) {
   EXPECT_FALSE(game_.Now().canRedo);
 
   const auto same = [](State a, const State& b) {
-    // Undo restores the round; what can be undone and redone is told apart.
+    // Undo restores the round; what can be undone and redone is told apart, and a step that changes the
+    // player on turn starts a new turn.
     a.canUndo = b.canUndo;
     a.canRedo = b.canRedo;
+    a.turns = b.turns;
     return a == b;
   };
   // The wrong guess's step is taken back to the guess selected before it.

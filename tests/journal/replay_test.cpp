@@ -112,6 +112,19 @@ const Script kScripts[] = {
        for (int tile = 0; tile < game::kTiles; ++tile) p.Run(Command::Uncover(tile));
        p.Run(Command::GoOn());
      }},
+    {"scoring with a clock: time-outs with and without a tile, one taken back and done again",
+     [](Played& p) {
+       p.Run(Command::OpenForScoring(QStringLiteral("/fotky/Hra.pxg"), kEntries));
+       p.Run(Command::AddPlayer(QStringLiteral("Žofia")));
+       p.Run(Command::AddPlayer(QStringLiteral("Peter")));
+       p.Run(Command::StartPlay(45));
+       p.Run(Command::Uncover(12));
+       p.Run(Command::TimeOut(p.live_.Now().turns));
+       p.Run(Command::TimeOut(p.live_.Now().turns));
+       p.Run(Command::Undo());
+       p.Run(Command::Redo());
+       p.Run(Command::TimeOut(p.live_.Now().turns));
+     }},
     {"presenter: forwards past the end and back",
      [](Played& p) {
        p.Run(Command::OpenForPresenter(QStringLiteral("/fotky/Hra.pxg"), kEntries));
@@ -157,6 +170,7 @@ TEST(JournalReplay, ReplayedGameIsThePlayedGame) {
     EXPECT_TRUE(result.ok) << result.refusal.toStdString();
     EXPECT_EQ(result.commands, recorded.size());
     EXPECT_TRUE(replayed.Now() == played.Expected());
+    EXPECT_EQ(replayed.Now().turnSeconds, played.live_.Now().turnSeconds) << "a game brought back keeps its clock";
 
     // Records of a journal written before each kept its effect replay the same.
     QList<CommandRecord> older = recorded;

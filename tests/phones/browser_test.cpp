@@ -15,6 +15,10 @@
 #include "play/Main_Form.h"
 #include "tests/phones/devtools_browser.h"
 #include "tests/phones/phones_fixture.h"
+#include "tests/play/hand_ticks.h"
+#include "play/turn_clock.h"
+#include <QSignalSpy>
+#include <QSpinBox>
 
 namespace {
 
@@ -153,6 +157,43 @@ TEST_F(BrowserTest, TwoPhonesPlayARoundInTurn) {
   EXPECT_TRUE(TextIs(fero, "tah", "Si na ťahu!"));
   EXPECT_EQ(room_->Seats().size(), 2);
   EXPECT_EQ(Players(), QStringList({"Jano", "Fero"}));
+}
+
+// The turn's clock on the page: it counts down by itself between states (the room sends none for a
+// second), shows "Pauza", and the last five seconds are red only on the phone of the player on turn.
+TEST_F(BrowserTest, TheClockCountsOnThePhones) {
+  auto* ticks = new play_testing::HandTicks;
+  Main->Clock->SetTicks(ticks);
+  OpenScoring();
+  const QString jano = JoinFromPage("Jano");
+  const QString fero = JoinFromPage("Fero");
+  Main->CasNaTah->setValue(15);
+  Click(Main->Button5);
+  ASSERT_TRUE(TextIs(jano, "tah", "Si na ťahu!"));
+  EXPECT_TRUE(TextIs(fero, "odpocet", "0:15"));
+
+  // Ten seconds on the stage, then the host pauses: the phones learn the seconds left only now.
+  ticks->Pass(10);
+  QTest::keyClick(Main, Qt::Key_P);
+  EXPECT_TRUE(TextIs(jano, "odpocet", "Pauza"));
+  EXPECT_TRUE(TextIs(fero, "odpocet", "Pauza"));
+  browser_->Screenshot(jano, "mobil-pauza");
+
+  QSignalSpy states(room_, &phones::Room::Changed);
+  QTest::keyClick(Main, Qt::Key_P);
+  EXPECT_TRUE(TextIs(jano, "odpocet", "0:05"));
+  EXPECT_TRUE(TextIs(fero, "odpocet", "0:05"));
+  const auto red = [this](const QString& phone) {
+    return browser_->Eval(phone, "document.getElementById('odpocet').classList.contains('konci') && "
+                                 "getComputedStyle(document.getElementById('odpocet')).color === 'rgb(208, 0, 0)'").toBool();
+  };
+  EXPECT_TRUE(red(jano)) << "on turn";
+  EXPECT_FALSE(red(fero));
+  browser_->Screenshot(jano, "mobil-odpocet-cerveny");
+  browser_->Screenshot(fero, "mobil-odpocet");
+  // The page counts the next second by itself, with no state sent for it.
+  EXPECT_TRUE(TextIs(jano, "odpocet", "0:04"));
+  EXPECT_EQ(states.size(), 1) << "the resume only";
 }
 
 // The end of the game on the page: each phone's place, everyone's line with its own marked, the facts;

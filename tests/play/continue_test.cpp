@@ -8,7 +8,9 @@
 #include <QTreeView>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "app/startup.h"
@@ -22,7 +24,9 @@
 #include "kit/string_grid.h"
 #include "kit/text.h"
 #include "play/Main_Form.h"
+#include "play/turn_clock.h"
 #include "results/Vysledky_Form.h"
+#include "tests/play/hand_ticks.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -104,6 +108,41 @@ TEST_F(ContinueTest, AnsweredAnoTheStageComesBackAsItWas) {
   back = Main->Game->Now();
   back.hostModal = further.hostModal;
   EXPECT_EQ(back, further);
+}
+
+// A game with a clock comes back with its own length and its time-outs, and the turn on play gets a
+// fresh full clock, paused until the host resumes it, so that nobody loses the turn to the restart.
+TEST_F(ContinueTest, AClockedGameComesBackPausedWithAFullClock) {
+  auto* ticks = new play_testing::HandTicks;
+  Main->Clock->SetTicks(ticks);
+  game_ = GameWithPictures(QStringLiteral("Slávni"), {"Adam (jpg)", "Beáta (png)", "Cyril (jpg)"});
+  Open(Main->Bodovanie1, game_);
+  AddPlayer("Ľubo");
+  AddPlayer("Mária");
+  Main->CasNaTah->setValue(45);
+  Click(Main->Button5);
+  Done();
+  ClickTile(1, 1);
+  ticks->Pass(45);  // Ľubo's time runs out
+  ASSERT_EQ(Main->Label2->text(), "Mária");
+  ticks->Pass(30);
+  const game::State played = Main->Game->Now();
+  Main->CasNaTah->setValue(0);  // the setting is not the game's
+  QString question;
+  Restart({Answer(true, &question)});
+
+  game::State back = Main->Game->Now();
+  back.hostModal = played.hostModal;
+  EXPECT_EQ(back, played);
+  EXPECT_EQ(back.turnSeconds, 45);
+  EXPECT_EQ(Main->Odpocet->text(), "Pauza");
+  ticks = new play_testing::HandTicks;
+  Main->Clock->SetTicks(ticks);
+  EXPECT_FALSE(ticks->On());
+  Main->Button2->setFocus();
+  QTest::keyClick(Main->Button2, Qt::Key_P);
+  EXPECT_EQ(Main->Odpocet->text(), "0:45");
+  EXPECT_TRUE(ticks->On());
 }
 
 TEST_F(ContinueTest, AnsweredNieTheGameIsLeftAndNotOfferedAgain) {

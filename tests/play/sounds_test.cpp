@@ -28,7 +28,7 @@ using Event = TMain::PlayEvent;
 using SoundsTest = ConsoleTest;
 
 const Event kSounding[] = {Event::RoundStarted, Event::TileUncovered, Event::PictureUncovered,
-                           Event::RightGuess,   Event::WrongGuess,    Event::Pass};
+                           Event::RightGuess,   Event::WrongGuess,    Event::Pass, Event::ClockTick};
 
 struct Wave {
   int format = 0, channels = 0, rate = 0, bits = 0;
@@ -116,7 +116,7 @@ TEST_F(SoundsTest, EachEventOfPlaySounds) {
   SetCovered([](int r, int c) { return r * c == 100; });
   ClickTile(10, 10);
   EXPECT_EQ(heard(), QList<Event>({Event::RoundStarted, Event::PictureUncovered}));
-  EXPECT_EQ(Main->Sound->findChildren<QSoundEffect*>().size(), 7) << "six events and the fanfare";
+  EXPECT_EQ(Main->Sound->findChildren<QSoundEffect*>().size(), 8) << "seven events and the fanfare";
 }
 
 // M and the menu item turn the sounds off and on from either window, the choice outlives the program,
