@@ -102,6 +102,7 @@ void GameRecording::BeginTogether(const Command& command) {
   start.fileSha256 = openedSha256_.isEmpty() ? GameSha256(now.file, now.entries) : openedSha256_;
   start.mode = presenter ? journal::Mode::Presenter : journal::Mode::Scoring;
   for (const game::Player& player : now.players) start.players.append(player.name);
+  start.turnSeconds = now.turnSeconds;
   if (journal_.BeginGame(start) == 0) return;
   if (presenter) {
     // On a fresh game the seats come first, and the opening makes their players.

@@ -24,6 +24,7 @@ struct GameStart {
   QByteArray fileSha256; // of the file's bytes, lower-case hex
   Mode mode = Mode::Scoring;
   QStringList players;
+  int turnSeconds = 0;   // the clock of each turn chosen at "Hráme!"; 0 for none
 };
 
 // One command of the game as data: its kind and arguments, and for a new round the entry drawn.

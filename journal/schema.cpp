@@ -54,6 +54,11 @@ const char* const kVersion2[] = {
     "ALTER TABLE commands ADD COLUMN effect TEXT",
 };
 
+// Version 3: the clock of each turn that a scoring game was begun with.
+const char* const kVersion3[] = {
+    "ALTER TABLE games ADD COLUMN turn_seconds INTEGER NOT NULL DEFAULT 0",
+};
+
 struct Step {
   const char* const* statements;
   size_t count;
@@ -62,6 +67,7 @@ struct Step {
 const std::array<Step, kSchemaVersion> kSteps = {{
     {kVersion1, std::size(kVersion1)},
     {kVersion2, std::size(kVersion2)},
+    {kVersion3, std::size(kVersion3)},
 }};
 
 }  // namespace

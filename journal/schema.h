@@ -5,7 +5,7 @@ class QSqlDatabase;
 
 namespace journal {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The version the file says it has; -1 when it cannot be read.
 int SchemaVersion(QSqlDatabase& db);

@@ -62,7 +62,7 @@ void Run(QSqlQuery& query) {
 }
 
 const QString kGameColumns = QStringLiteral(
-    "id, started_ms, photo_folder, game_file, entries, file_sha256, mode, players, outcome, last_move_ms");
+"id, started_ms, photo_folder, game_file, entries, file_sha256, mode, players, outcome, last_move_ms, turn_seconds");
 
 GameRecord GameOf(const QSqlQuery& query) {
   GameRecord game;
@@ -76,6 +76,7 @@ GameRecord GameOf(const QSqlQuery& query) {
   game.start.players = ListOf(query.value(7).toString());
   game.outcome = OutcomeOf(query.value(8).toString());
   game.lastMoveMs = query.value(9).toLongLong();
+  game.start.turnSeconds = query.value(10).toInt();
   return game;
 }
 
@@ -89,8 +90,8 @@ qint64 Store::LastGameId() {
 
 void Store::InsertGame(qint64 id, qint64 startedMs, const GameStart& start) {
   QSqlQuery query = Prepared(db_, QStringLiteral(
-      "INSERT INTO games (id, started_ms, photo_folder, game_file, entries, file_sha256, mode, players, last_move_ms) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+      "INSERT INTO games (id, started_ms, photo_folder, game_file, entries, file_sha256, mode, players, last_move_ms, "
+      "turn_seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   query.addBindValue(id);
   query.addBindValue(startedMs);
   query.addBindValue(Text(start.photoFolder));
@@ -100,6 +101,7 @@ void Store::InsertGame(qint64 id, qint64 startedMs, const GameStart& start) {
   query.addBindValue(ModeName(start.mode));
   query.addBindValue(ListText(start.players));
   query.addBindValue(startedMs);
+  query.addBindValue(start.turnSeconds);
   Run(query);
 }
 

@@ -227,8 +227,10 @@ void Room::ScheduleChanged() {
   changePending_ = true;
   QTimer::singleShot(0, this, [this] {
     changePending_ = false;
-    // What any phone is shown: the game's part, and the seats' places among the players and buzzers.
-    QByteArray seen = GameState();
+    // What any phone is shown: the game's part, the clock as last told, and the seats' places among the
+    // players and buzzers.
+    QByteArray seen = StateOfTheGame();
+    if (ClockOnShow()) seen += ' ' + QByteArray::number(clockSince_) + (clockRuns_ ? 'r' : '-') + (clockPaused_ ? 'p' : '-');
     const game::State& state = game_->Now();
     for (const game::Player& player : state.players) seen += ' ' + player.seat.toLatin1();
     seen += '|' + state.buzzers.join(u' ').toLatin1();
@@ -239,6 +241,19 @@ void Room::ScheduleChanged() {
 }
 
 QByteArray Room::GameState() const {
+  const QByteArray& made = StateOfTheGame();
+  if (!ClockOnShow()) return made;
+  // The time left is as of now, so it is added to the state made once and never kept in it.
+  const qint64 left = clockRuns_ ? std::max<qint64>(0, clockMs_ - (Now() - clockSince_)) : clockMs_;
+  const QJsonObject clock{{QStringLiteral("ms"), double(left)},
+                          {QStringLiteral("runs"), clockRuns_},
+                          {QStringLiteral("paused"), clockPaused_}};
+  return made.chopped(1) + ",\"clock\":" + QJsonDocument(clock).toJson(QJsonDocument::Compact) + '}';
+}
+
+bool Room::ClockOnShow() const { return clockShown_ && game_->Now().mode == game::Mode::ScoringPlay; }
+
+const QByteArray& Room::StateOfTheGame() const {
   if (!gameState_.isEmpty()) return gameState_;
   const game::State& s = game_->Now();
   QJsonObject state;
@@ -270,12 +285,6 @@ QByteArray Room::GameState() const {
     // The go-on button can outlive its round (a new game started while it showed): only an answered
     // round tells its answer.
     if (s.goOn && s.Answered()) state[QStringLiteral("answer")] = s.entry;
-    if (clockShown_) {
-      const qint64 left = clockRuns_ ? std::max<qint64>(0, clockMs_ - (Now() - clockSince_)) : clockMs_;
-      state[QStringLiteral("clock")] = QJsonObject{{QStringLiteral("ms"), double(left)},
-                                                   {QStringLiteral("runs"), clockRuns_},
-                                                   {QStringLiteral("paused"), clockPaused_}};
-    }
   }
   // The game that ended: its standings as the lines the stage reads out, and its facts.
   if (s.Ended()) {

@@ -69,6 +69,7 @@ public:
   // until the round is over, nothing that tells which entry is the answer. The guess list and the
   // host's modal window travel in messages of their own. Made once per state of the game, however many
   // phones are sent it.
+  // The turn's clock, when one shows, is added as of the moment it is asked for.
   QByteArray GameState() const;
   // {"t":"entries"}: the guess list, sent when a phone joins and when a game is opened.
   QByteArray EntriesMessage() const;
@@ -123,7 +124,10 @@ private:
   qint64 clockSince_ = 0;   // when told, on the monotonic clock
   QByteArray sent_;       // what the phones were shown last
   QStringList entries_;   // the guess list they were told
-  mutable QByteArray gameState_;  // made when first asked for since the game changed
+  // The game's part of GameState, without the clock: made when first asked for since the game changed.
+  const QByteArray& StateOfTheGame() const;
+  bool ClockOnShow() const;
+  mutable QByteArray gameState_;
   bool modal_ = false;
 };
 

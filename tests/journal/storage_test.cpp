@@ -265,8 +265,8 @@ TEST(JournalStorage, NextProgramWritesAfterTheFirstEnds) {
   EXPECT_EQ(next.Open().availability, Availability::Kept);
 }
 
-// A journal written by the program before each command kept its effect opens, migrates in place and
-// keeps its games; new commands keep their effect.
+// A journal written by the program before each command kept its effect and each game its clock opens,
+// migrates in place and keeps its games; new commands keep their effect, new games their clock.
 TEST(JournalStorage, Version1JournalIsMigrated) {
   QTemporaryDir dir;
   const QString path = DatabaseIn(dir);
@@ -277,7 +277,8 @@ TEST(JournalStorage, Version1JournalIsMigrated) {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
       db.setDatabaseName(path);
       ASSERT_TRUE(db.open());
-      for (const char* statement : {"ALTER TABLE commands DROP COLUMN effect", "PRAGMA user_version = 1"})
+      for (const char* statement : {"ALTER TABLE commands DROP COLUMN effect", "ALTER TABLE games DROP COLUMN turn_seconds",
+                                    "PRAGMA user_version = 1"})
         ASSERT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(statement))) << statement;
     }
     QSqlDatabase::removeDatabase(name);
@@ -289,11 +290,15 @@ TEST(JournalStorage, Version1JournalIsMigrated) {
   ASSERT_TRUE(old);
   ASSERT_EQ(old->size(), 5);
   EXPECT_TRUE(old->last().effect.isEmpty());
+  EXPECT_EQ(journal.Game(1)->start.turnSeconds, 0) << "a game of before had no clock";
   journal::CommandRecord next = Command(QStringLiteral("uncover"), 7);
   next.effect = QJsonObject{{QStringLiteral("scores"), QJsonArray{-3, 0}}, {QStringLiteral("turn"), 1}};
   journal.ContinueGame(1, 5);
   EXPECT_EQ(journal.Record(next), 6);
   EXPECT_EQ(journal.Commands(1)->last().effect, next.effect);
+  journal::GameStart clocked = SmallGame();
+  clocked.turnSeconds = 45;
+  EXPECT_EQ(journal.Game(journal.BeginGame(clocked))->start.turnSeconds, 45);
 }
 
 }  // namespace

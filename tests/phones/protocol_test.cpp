@@ -492,3 +492,28 @@ TEST_F(PhonesTest, StoppingClosesEveryConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clock's time left is the time when a state is sent: a state made once for many phones must not
+// keep the time it was made at, nor a clock told after it.
+TEST(RoomClock, TheTimeLeftIsAsOfEachState) {
+  game::Game game([](int) { return 0; });
+  game.Run(game::Command::OpenForScoring(QStringLiteral("hra.pxg"), {QStringLiteral("Anna (jpg)"), QStringLiteral("Boris (jpg)")}));
+  game.Run(game::Command::AddPlayer(QStringLiteral("Eva")));
+  game.Run(game::Command::StartPlay());
+  phones::Room room(&game);
+  const auto clock = [&room] {
+    return QJsonDocument::fromJson(room.GameState()).object().value(QStringLiteral("clock")).toObject();
+  };
+  EXPECT_TRUE(clock().isEmpty()) << "no clock told, none sent";
+  room.SetClock(true, 30, true, false);
+  const double first = clock().value(QStringLiteral("ms")).toDouble();
+  EXPECT_GT(first, 29000);
+  QTest::qWait(300);
+  EXPECT_LE(clock().value(QStringLiteral("ms")).toDouble(), first - 250) << "the state kept the time it was made at";
+  room.SetClock(true, 20, false, true);
+  EXPECT_EQ(clock(), (QJsonObject{{"ms", 20000}, {"runs", false}, {"paused", true}}));
+}
+
+}  // namespace
