@@ -456,9 +456,14 @@ private:
   Result Pass() {
     if (s_.mode != Mode::ScoringPlay) return Refused("not in scoring play");
     if (!s_.canPass) return Refused("no tile uncovered in this turn");
+    return HandOn(Event::Kind::Pass);
+  }
+
+  // The turn goes to the next player with no points changed, taken back as a pass.
+  Result HandOn(Event::Kind told) {
     const Snapshot before = Take(s_);
     const int player = s_.turn;
-    Tell(Event::Kind::Pass, player);
+    Tell(told, player);
     NextTurn();
     Record(before, Move{Move::Kind::Pass, player, -1, {}});
     return Done();
@@ -471,12 +476,7 @@ private:
     if (s_.turnSeconds == 0) return Refused("the game has no clock");
     if (s_.goOn || s_.round != RoundEnd::InPlay) return Refused("the round is over");
     if (c_.index != s_.turns) return Refused("the turn is over");
-    const Snapshot before = Take(s_);
-    const int player = s_.turn;
-    Tell(Event::Kind::TimeOut, player);
-    NextTurn();
-    Record(before, Move{Move::Kind::Pass, player, -1, {}});
-    return Done();
+    return HandOn(Event::Kind::TimeOut);
   }
 
   Result GoOn() {

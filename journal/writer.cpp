@@ -160,12 +160,7 @@ void Writer::Run(std::promise<Opening>& opened) {
         read->run(store);
         continue;
       }
-      bool wrote = false;
-      {
-        std::lock_guard lock(mutex_);
-        wrote = queue_.empty();
-      }
-      if (wrote) continue;
+      // Without a read taken, the queue's head is a write: the one refused before, or the next.
       if (WriteFront(db, store)) continue;
       retryAt = std::chrono::steady_clock::now() + kRetryAfter;
       if (stopping) {
