@@ -27,6 +27,7 @@
 #include "bench/bench_support.h"
 #include "data/game_file.h"
 #include "picture/jpeg_decoder.h"
+#include "game/game.h"
 #include "kit/list_box.h"
 #include "kit/picture_box.h"
 #include "picture/loader.h"
@@ -210,13 +211,15 @@ void BM_ReadGameFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadGameFile(path).size());
 }
 
-// What opening a game does with its file: read it and fill the sorted guess list.
+// What opening a game does with its file: read it, sort the guess list once and fill the list box.
 void BM_OpenGame(benchmark::State& state) {
   const std::string path = kit::ToStd(GamePath(int(state.range(0))));
-  kit::ListBox list(nullptr, QStringLiteral("ListBox1"), true);
+  kit::ListBox list(nullptr, QStringLiteral("ListBox1"));
   for (auto _ : state) {
     list.Clear();
-    for (const std::string& entry : ReadGameFile(path)) list.Add(kit::ToQ(entry));
+    QStringList entries;
+    for (const std::string& entry : ReadGameFile(path)) entries.append(kit::ToQ(entry));
+    for (const QString& entry : game::Game::Sorted(entries)) list.Add(entry);
   }
 }
 
